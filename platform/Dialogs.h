@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include <optional>
+#include <string>
+
+class QWidget;
+class QPrinter;
+
+// Every message box and dialog of the system goes through one provider, so tests answer them
+// from a script. Texts are CP932.
+namespace platform {
+
+enum class MsgButtons { OK, YesNo, YesNoCancel };
+enum class MsgIcon { None, Warning, Information, Question, Error };
+enum class MsgResult { OK = 1, Cancel = 2, Yes = 6, No = 7 };
+
+struct MessageRequest
+{
+    QWidget *owner = nullptr; // nullptr: no owner window (the desktop)
+    std::string title;
+    std::string text;
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// The open and save dialogs. The filter is the component library's "description|patterns|..."
+// text; filterIndex is 1-based and is updated from the dialog when it closes.
+struct FileDialogRequest
+{
+    QWidget *owner = nullptr;
+    std::string title;
+    std::string filter;
+    int filterIndex = 1;
+    std::string fileName; // preset name in; chosen name out
+    std::string defaultExt;
+    bool overwritePrompt = false;
+};
+
+struct FontRequest
+{
+    QWidget *owner = nullptr;
+    QFont font;
+    QColor color;
+    bool fixedPitchOnly = false;
+};
+
+class DialogProvider
+{
+public:
+    virtual ~DialogProvider() = default;
+
+    virtual MsgResult messageBox(const MessageRequest &request) = 0;
+    // True when the user confirmed a file; request.fileName and filterIndex then hold the choice.
+    virtual bool openFile(FileDialogRequest &request) = 0;
+    virtual bool saveFile(FileDialogRequest &request) = 0;
+    // A real folder, or nothing when cancelled.
+    virtual std::optional<std::string> browseFolder(QWidget *owner, const std::string &title) = 0;
+    // True on OK; request.font and request.color then hold the choice.
+    virtual bool chooseFont(FontRequest &request) = 0;
+    // The entered text on OK; `initial` on Cancel.
+    virtual std::string inputBox(QWidget *owner,
+                                 const std::string &title,
+                                 const std::string &prompt,
+                                 const std::string &initial)
+        = 0;
+    // Printer, paper and orientation; true on OK.
+    virtual bool printerSetup(QWidget *owner, QPrinter &printer) = 0;
+    // The platform's error display for a failed event (a file, registry or printer error).
+    virtual void showError(QWidget *owner, const std::string &text) = 0;
+};
+
+// The provider in force: Qt's own dialogs unless a test installed another.
+DialogProvider &dialogs();
+// Installs a provider (not owned); nullptr restores Qt's dialogs.
+void setDialogProvider(DialogProvider *provider);
+
+// The design's MessageBox call.
+MsgResult messageBox(QWidget *owner,
+                     const std::string &text,
+                     const std::string &title,
+                     MsgButtons buttons,
+                     MsgIcon icon);
+
+} // namespace platform

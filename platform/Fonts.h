@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFont>
+
+#include <string>
+
+// The design's Windows font names stay the names stored and shown; Qt substitutes installed fonts.
+namespace platform::fonts {
+
+inline constexpr const char *kGothic = "ＭＳ ゴシック";      // the editor's font
+inline constexpr const char *kPGothic = "ＭＳ Ｐゴシック";   // window and dialog font
+inline constexpr const char *kUIGothic = "MS UI Gothic";     // the message pane
+inline constexpr const char *kTimes = "Times New Roman";
+
+// Maps the design's names to IPAGothic / IPAPGothic (monospace fallback for the editor).
+void installSubstitutions();
+// A font of the design: name (CP932) and size in points, or pixel height when negative.
+QFont makeFont(const std::string &name, int size);
+
+} // namespace platform::fonts

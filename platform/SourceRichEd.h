@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QTextDocument;
+
+// The source editor with the semantics of a plain-text rich edit control: text in and out as
+// CP932, positions and lengths in CP932 bytes with a line break (CR LF) counting two.
+// Only CP932-encodable text ever enters it; anything else becomes "?" as it is typed or pasted.
+namespace platform {
+
+class SourceRichEd : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit SourceRichEd(QWidget *parent = nullptr);
+    ~SourceRichEd() override;
+
+    // Documents: one per page. A document made here knows its CP932 byte positions.
+    static QTextDocument *newDocument(QObject *parent);
+    // Fills `document` from file bytes: lines end at CR LF, CR or LF; bytes that are not valid
+    // CP932 and the original bytes of duplicate codes are kept so that text() gives them back.
+    // Clears the undo history and the modified flag.
+    static void loadDocument(QTextDocument *document, std::string_view bytes);
+    // Lines of `document` as lines() would report them if it were shown.
+    static std::vector<std::string> documentLines(const QTextDocument *document);
+    // Shows `document` (not owned) in the editor; the caret goes to the start.
+    void showDocument(QTextDocument *document);
+
+    // Whole text, lines joined by CR LF (a final empty line gives a final CR LF).
+    std::string text() const;
+    void setText(std::string_view bytes); // as loadDocument on the document shown
+    void clearText();                     // empty text; clears the modified flag
+    std::int64_t textLength() const;
+
+    // The line list: a last line without characters is not counted.
+    int lineCount() const;
+    std::string lineText(int line) const;
+    std::vector<std::string> lines() const;
+    void appendLine(std::string_view line); // adds a line at the end (the list's Add)
+
+    // Selection, in bytes.
+    std::int64_t selStart() const;
+    std::int64_t selLength() const;
+    bool hasSelection() const;
+    void setSelStart(std::int64_t position);    // collapses the selection there
+    void setSelLength(std::int64_t length);     // from selStart; -1 = to the end; shows the caret
+    std::string selText() const;
+    void replaceSel(std::string_view text);     // one undoable step
+    int lineFromChar(std::int64_t position) const; // EM_LINEFROMCHAR
+    std::int64_t lineIndex(int line) const;        // EM_LINEINDEX; -1: the caret's line
+    int caretLine() const;                         // line holding the end of the selection
+    // Line (0-based) of the end of the selection and its byte column from the start of the
+    // caret's line, without a pass over the whole text.
+    void caretLineColumn(int &line, std::int64_t &column) const;
+
+    // EM_FINDTEXT: the first occurrence starting in [start, end] (end -1: the end of the text)
+    // that also ends by `end`; -1 when none. A match never starts inside a character.
+    std::int64_t findText(std::string_view what,
+                          std::int64_t start,
+                          std::int64_t end,
+                          bool matchCase,
+                          bool wholeWord) const;
+
+    bool isModified() const;
+    void setModified(bool modified);
+    bool canUndo() const;
+    void clearSelection(); // WM_CLEAR: deletes the selection
+    bool clipboardHasText() const;
+
+    int firstVisibleLine() const;
+    void lineScroll(int lines);
+
+    void suspendRepaint();
+    void resumeRepaint();
+
+    // Appearance. Colours are 0x00BBGGRR values or system colours with the high bit set.
+    std::int32_t color() const;
+    void setColor(std::int32_t value);
+    std::int32_t fontColor() const;
+    void setFontColor(std::int32_t value);
+    // The font as the design names it ("ＭＳ ゴシック"), in points.
+    std::string fontName() const;
+    void setFontName(const std::string &name);
+    int fontSize() const;
+    void setFontSize(int points);
+
+    // The design's key events. onKeyDown receives the virtual-key code; onKeyPress the typed
+    // character (13 Enter, 9 Tab, 8 BackSpace, else the character's first byte); a handler that
+    // sets it to 0 keeps the editor from handling the key.
+    std::function<void(int &key)> onKeyDown;
+    std::function<void(char &key)> onKeyPress;
+    // Asked for each key before anything else; true when a menu shortcut took the key.
+    std::function<bool(const QKeyCombination &key)> onShortcut;
+
+Q_SIGNALS:
+    void changed();          // the text changed (typed, pasted or set by the program)
+    void selectionChange();  // the selection or the caret moved
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    class Private;
+    Private *d;
+};
+
+// Virtual-key codes used by the design.
+namespace vk {
+inline constexpr int Back = 0x08;
+inline constexpr int Tab = 0x09;
+inline constexpr int Return = 0x0D;
+inline constexpr int Insert = 0x2D;
+inline constexpr int Delete = 0x2E;
+inline constexpr int F4 = 0x73;
+inline constexpr int F9 = 0x78;
+} // namespace vk
+
+} // namespace platform

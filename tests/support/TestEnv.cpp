@@ -1,0 +1,60 @@
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+
+namespace testenv {
+
+QString root()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/quorva-test-XXXXXX");
+        const QString base = dir->path();
+        for (const char *sub : {"home", "config", "data", "runtime"})
+            QDir(base).mkpath(sub);
+        QFile::setPermissions(base + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("QUORVA_HOME", (base + "/home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
+    }
+    return dir->path();
+}
+
+QString freshDir(const QString &name)
+{
+    static int counter = 0;
+    const QString path = root() + "/t" + QString::number(++counter) + "-" + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+std::string readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    const QByteArray bytes = f.readAll();
+    return std::string(bytes.constData(), bytes.size());
+}
+
+void writeFile(const QString &path, const std::string &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+std::string corpus(const char *name)
+{
+    return readFile(QString(QUORVA_CORPUS_DIR) + "/" + name);
+}
+
+} // namespace testenv

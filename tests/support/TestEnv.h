@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// A throwaway home for one test program: QUORVA_HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and
+// XDG_RUNTIME_DIR point into it, so no test reads or writes the user's own files.
+namespace testenv {
+
+// Sets up the folders once per process; returns the root.
+QString root();
+// A fresh, empty folder under the root.
+QString freshDir(const QString &name);
+// Whole file as bytes / written from bytes.
+std::string readFile(const QString &path);
+void writeFile(const QString &path, const std::string &bytes);
+// A file of the shared CP932 corpus.
+std::string corpus(const char *name);
+
+} // namespace testenv
