@@ -1,7 +1,24 @@
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/Fonts.h"
+#include "shell/Main.h"
+#include "toolchain/Compile.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    try {
+        QApplication::setApplicationName("Quorva");
+        platform::fonts::installSubstitutions();
+        QApplication::setFont(platform::fonts::makeFont(platform::fonts::kPGothic, 9));
+        TMainForm mainForm;
+        CompileForm = new TCompileForm(&mainForm);
+        mainForm.show();
+        app.exec();
+    } catch (const platform::Error &e) {
+        platform::showErrorMessage(e.what());
+    }
     return 0;
 }

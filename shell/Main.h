@@ -1,0 +1,185 @@
+#pragma once
+
+#include "ui_Main.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPrinter;
+class QTextDocument;
+class TCompileForm;
+class TSubFileHistory;
+class TFindDialog;
+
+inline constexpr int MaxPages = 32;
+
+// Modes of GoToCompilerMessage.
+enum class MessageMode { FirstError, SelectedItem };
+
+// The main window: tool bar, program-type selector, pages over the one shared editor, message
+// pane and status bar; it owns the state every subsystem shares. Its handlers for a subsystem
+// are implemented in that subsystem's folder.
+class TMainForm : public QMainWindow, public Ui::TMainForm
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Shared fields (texts are CP932).
+    std::string WorkDir;
+    std::string UntitledPath;
+    std::string BatchPath;
+    std::string PifPath;
+    std::string RetFile;
+    std::string BinDir;
+    bool InsertMode = false;
+    std::int32_t UnitCounter = 0;
+    std::string ErrorFile;
+    std::int32_t ErrorLine = 0;
+    std::int32_t TabPos = 5;
+    std::int32_t HintItem = -1;
+    bool TrackChanges = false;
+    std::unique_ptr<TSubFileHistory> History;
+    std::string CurrentFile;
+    std::string CurrentDir;
+    std::string HtmlFile;
+
+    // The page slots. Each page keeps its own document (with its own undo history); the slot's
+    // lines are read from it.
+    std::array<QTextDocument *, MaxPages> PageDocument{};
+    std::array<std::string, MaxPages> PageFile;
+    std::array<bool, MaxPages> PageModified{};
+    std::array<std::int32_t, MaxPages> PageCaretCol{};
+    std::array<std::int32_t, MaxPages> PageCaretLine{};
+    std::array<std::int32_t, MaxPages> PageTopLine{};
+    std::vector<std::string> PageLines(int page) const;
+    bool PageHasText(int page) const; // at least one line, an empty one counting
+
+    // The hidden label holding the path of the page in the editor.
+    std::string fileLabel() const;
+    void setFileLabel(const std::string &path);
+
+    // Status bar panels 0 to 3.
+    std::string panelText(int panel) const;
+    void setPanelText(int panel, const std::string &text);
+
+    int ProgramType() const;
+
+    // The printer of this run (Print setup changes it).
+    QPrinter &printer();
+
+    // Start-up (called once when the window is first shown) and the close query.
+    void FormShow();
+    bool FormCloseQuery();
+
+    // Pages.
+    void StorePage();
+    void RestorePage();
+    bool AddPage(const std::string &path, bool load);
+    void ClosePage();
+    void ShiftPageSlots(int k);
+    void ResetMainPage();
+    void ShowFileCaption(const std::string &path);
+    void TabControl1Changing();
+    void TabControl1Change();
+    // Refuses with a warning when a 33rd page would be created.
+    bool CanAddPage();
+
+    // File commands.
+    void FileMenuNewClick();
+    void FileMenuOpenClick();
+    void FileMenuSaveClick();
+    void FileMenuSaveAsClick();
+    void FileMenuSaveAllClick();
+    void FileMenuCloseClick();
+    void FileMenuCloseAllClick();
+    void FileMenuExitClick();
+    bool AskSaveChanges();
+    void SaveOrCloseAll(bool keepPages);
+    void OpenFileIntoPage(const std::string &path);
+    void OpenCommandLineFile(const std::vector<std::string> &arguments);
+    void ViewMenuClearHisClick();
+
+    // Settings.
+    void LoadSettings();
+    void SaveSettings();
+
+    // Editor.
+    void SourceRichEdKeyDown(int &key);
+    void SourceRichEdKeyPress(char &key);
+    void SourceRichEdChange();
+    void SourceRichEdSelectionChange();
+    void CommonEditClick(QObject *Sender);
+    void EditMenuClick();
+    void SearchMenuClick();
+    void PopupMenu1Popup();
+    void UpdateEditCommands();
+    void SearchMenuFindClick();
+    void SearchMenuReplaceClick();
+    void FindDialog1Find(TFindDialog *sender);
+    void ReplaceDialog1Replace(TFindDialog *sender);
+    void ViewMenuFontClick();
+    void FontUpDownClick();
+    void ViewMenuColorClick();
+    void ViewMenuTabClick();
+    void FileMenuPrintClick();
+    void FileMenuPrintSetupClick();
+    // Menu shortcuts pressed in the editor: true when a menu item took the key.
+    bool DispatchEditorShortcut(const QKeyCombination &key);
+
+    // Java toolchain.
+    void ToolMenuCompileClick();
+    void ToolMenuDoClick();
+    bool CanCompile();
+    void CompileAndRun(bool run);
+    void ParseCompilerMessage(const std::string &text);
+    void GoToCompilerMessage(MessageMode mode);
+    void CompileListBoxDblClick();
+    void CompileListBoxMouseMove(const QPoint &position);
+    void DeleteRunFiles();
+
+    // Environment integration.
+    void ToolMenuEnvClick();
+    void SetEnvHint();
+    void ToolMenuClick();
+    void ToolMenuSetLinkClick();
+    void ToolMenuDelLinkClick();
+
+    // Information windows.
+    void HelpMenuHelpClick();
+    void HelpMenuAboutClick();
+
+    TFindDialog *FindDialog1 = nullptr;
+    TFindDialog *ReplaceDialog1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    // Selects a tab from program code: like the design's tab control, this raises no change event.
+    void SelectTab(int index);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void ConnectHandlers();
+    void CreateStatusPanels();
+    // Lets pending window messages run (the design's ProcessMessages).
+    void ProcessMessages();
+
+    std::array<QLabel *, 4> m_panels{};
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_shown = false;
+};
+
+// The one main window of the process (the design's global MainForm).
+extern TMainForm *MainForm;
