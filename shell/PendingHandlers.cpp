@@ -1,0 +1,87 @@
+// TEMPORARY: definitions for handlers whose subsystem has not landed yet, so that the main window
+// links while the subsystems are built in parallel. Each subsystem deletes its entries here.
+#include "shell/Main.h"
+
+#include "documents/FileIO.h"
+#include "documents/SubFileHistory.h"
+#include "editor/FindDialog.h"
+#include "editor/KeyRules.h"
+#include "shell/PathHelpers.h"
+#include "toolchain/Compile.h"
+
+// documents
+std::string ReadWholeFile(const std::string &) { return {}; }
+TSubFileHistory::TSubFileHistory(int, const std::string &, QMenu *, std::function<void(const std::string &)>) {}
+TSubFileHistory::~TSubFileHistory() {}
+void TSubFileHistory::AddFile(const std::string &) {}
+void TSubFileHistory::RemoveFile(const std::string &) {}
+void TSubFileHistory::ClearAll() {}
+void TMainForm::FileMenuNewClick() {}
+void TMainForm::FileMenuOpenClick() {}
+void TMainForm::FileMenuSaveClick() {}
+void TMainForm::FileMenuSaveAsClick() {}
+void TMainForm::FileMenuSaveAllClick() {}
+void TMainForm::FileMenuCloseClick() {}
+void TMainForm::FileMenuCloseAllClick() {}
+bool TMainForm::AskSaveChanges() { return true; }
+void TMainForm::SaveOrCloseAll(bool) {}
+void TMainForm::OpenFileIntoPage(const std::string &) {}
+void TMainForm::OpenCommandLineFile(const std::vector<std::string> &) {}
+void TMainForm::ViewMenuClearHisClick() {}
+
+// shell
+std::string ExpandLongPath(std::string_view path) { return std::string(path); }
+std::string GetTempFolder() { return "/tmp/"; }
+void TMainForm::LoadSettings() {}
+void TMainForm::SaveSettings() {}
+
+// editor
+std::string CaretPosText(const platform::SourceRichEd &) { return "       1:   1"; }
+std::string InsertModeText(int, bool) { return {}; }
+std::string MakeSpaces(int) { return {}; }
+std::string IndentAfterEnter(const std::string &) { return {}; }
+TFindDialog::TFindDialog(Kind, QWidget *parent) : QDialog(parent) {}
+void TMainForm::SourceRichEdKeyDown(int &) {}
+void TMainForm::SourceRichEdKeyPress(char &) {}
+void TMainForm::SourceRichEdChange() {}
+void TMainForm::SourceRichEdSelectionChange() {}
+void TMainForm::CommonEditClick(QObject *) {}
+void TMainForm::EditMenuClick() {}
+void TMainForm::SearchMenuClick() {}
+void TMainForm::PopupMenu1Popup() {}
+void TMainForm::UpdateEditCommands() {}
+void TMainForm::SearchMenuFindClick() {}
+void TMainForm::SearchMenuReplaceClick() {}
+void TMainForm::FindDialog1Find(TFindDialog *) {}
+void TMainForm::ReplaceDialog1Replace(TFindDialog *) {}
+void TMainForm::ViewMenuFontClick() {}
+void TMainForm::FontUpDownClick() {}
+void TMainForm::ViewMenuColorClick() {}
+void TMainForm::ViewMenuTabClick() {}
+void TMainForm::FileMenuPrintClick() {}
+void TMainForm::FileMenuPrintSetupClick() {}
+bool TMainForm::DispatchEditorShortcut(const QKeyCombination &) { return false; }
+
+// toolchain
+TCompileForm *CompileForm = nullptr;
+TCompileForm::TCompileForm(QWidget *parent) : QDialog(parent) {}
+void TMainForm::ToolMenuCompileClick() {}
+void TMainForm::ToolMenuDoClick() {}
+bool TMainForm::CanCompile() { return false; }
+void TMainForm::CompileAndRun(bool) {}
+void TMainForm::ParseCompilerMessage(const std::string &) {}
+void TMainForm::GoToCompilerMessage(MessageMode) {}
+void TMainForm::CompileListBoxDblClick() {}
+void TMainForm::CompileListBoxMouseMove(const QPoint &) {}
+void TMainForm::DeleteRunFiles() {}
+
+// integration
+void TMainForm::ToolMenuEnvClick() {}
+void TMainForm::SetEnvHint() {}
+void TMainForm::ToolMenuClick() {}
+void TMainForm::ToolMenuSetLinkClick() {}
+void TMainForm::ToolMenuDelLinkClick() {}
+
+// info
+void TMainForm::HelpMenuHelpClick() {}
+void TMainForm::HelpMenuAboutClick() {}
