@@ -103,7 +103,7 @@ bool TMainForm::AddPage(const std::string &path, bool load)
     // The file is read before anything changes, so a file that cannot be read leaves no page.
     std::string bytes;
     if (load)
-        bytes = ReadWholeFile(path);
+        bytes = documents::fileio::readWholeFile(path);
 
     QTextDocument *&document = PageDocument[page];
     if (!document)

@@ -51,6 +51,9 @@ public:
     std::string CurrentFile;
     std::string CurrentDir;
     std::string HtmlFile;
+    // The open and save dialogs keep their filter index from one use to the next.
+    int OpenDialogFilterIndex = 1;
+    int SaveDialogFilterIndex = 1;
 
     // The page slots. Each page keeps its own document (with its own undo history); the slot's
     // lines are read from it.
