@@ -7,8 +7,6 @@
 #include "toolchain/Compile.h"
 
 // shell
-void TMainForm::LoadSettings() {}
-void TMainForm::SaveSettings() {}
 
 // editor
 std::string CaretPosText(const platform::SourceRichEd &) { return "       1:   1"; }
@@ -50,13 +48,3 @@ void TMainForm::CompileListBoxDblClick() {}
 void TMainForm::CompileListBoxMouseMove(const QPoint &) {}
 void TMainForm::DeleteRunFiles() {}
 
-// integration
-void TMainForm::ToolMenuEnvClick() {}
-void TMainForm::SetEnvHint() {}
-void TMainForm::ToolMenuClick() {}
-void TMainForm::ToolMenuSetLinkClick() {}
-void TMainForm::ToolMenuDelLinkClick() {}
-
-// info
-void TMainForm::HelpMenuHelpClick() {}
-void TMainForm::HelpMenuAboutClick() {}

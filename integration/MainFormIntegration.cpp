@@ -1,0 +1,48 @@
+// The main window's Tool menu commands for the JDK folder and the file association.
+
+#include "shell/Main.h"
+
+#include "integration/Association.h"
+#include "integration/SdkLocation.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+
+void TMainForm::ToolMenuEnvClick()
+{
+    ChooseBinDir(this, BinDir, [this](const std::string &status) { setPanelText(3, status); });
+}
+
+void TMainForm::SetEnvHint()
+{
+    const QString hint = platform::toQt(EnvHintText(BinDir));
+    ToolMenuEnv->setToolTip(hint);
+    ToolMenuEnv->setStatusTip(hint);
+}
+
+void TMainForm::ToolMenuClick()
+{
+    const bool associated = AssociationKeyExists();
+    ToolMenuSetLink->setEnabled(!associated);
+    ToolMenuDelLink->setEnabled(associated);
+}
+
+void TMainForm::ToolMenuSetLinkClick()
+{
+    CreateAssociation(platform::folders::programFile());
+    platform::messageBox(nullptr,
+                         AssociationCreatedText(),
+                         AssociationTitle(),
+                         platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+}
+
+void TMainForm::ToolMenuDelLinkClick()
+{
+    DeleteAssociation();
+    platform::messageBox(nullptr,
+                         AssociationDeletedText(),
+                         AssociationTitle(),
+                         platform::MsgButtons::OK,
+                         platform::MsgIcon::Information);
+}

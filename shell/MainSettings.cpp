@@ -1,0 +1,85 @@
+// The main window's side of the settings store.
+
+#include "shell/Main.h"
+
+#include "platform/Registry.h"
+#include "shell/Settings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Lends the main window's controls and fields to the settings load and save.
+class MainWindowSettings final : public SettingsTarget
+{
+public:
+    explicit MainWindowSettings(TMainForm &form)
+        : f(form)
+    {}
+
+    std::int32_t windowWidth() const override { return f.width(); }
+    std::int32_t windowHeight() const override { return f.height(); }
+    std::int32_t windowLeft() const override { return f.x(); }
+    std::int32_t windowTop() const override { return f.y(); }
+    void setWindowWidth(std::int32_t width) override { f.resize(width, f.height()); }
+    void setWindowHeight(std::int32_t height) override { f.resize(f.width(), height); }
+    void setWindowLeft(std::int32_t left) override { f.move(left, f.y()); }
+    void setWindowTop(std::int32_t top) override { f.move(f.x(), top); }
+
+    std::int32_t windowState() const override
+    {
+        if (f.windowState() & Qt::WindowMinimized)
+            return 1;
+        if (f.windowState() & Qt::WindowMaximized)
+            return 2;
+        return 0;
+    }
+    void setWindowState(std::int32_t state) override
+    {
+        static const Qt::WindowState states[] = {Qt::WindowNoState, Qt::WindowMinimized,
+                                                 Qt::WindowMaximized};
+        f.setWindowState(states[state]);
+    }
+    void showNormal() override { f.setWindowState(Qt::WindowNoState); }
+    void processPendingMessages() override { QCoreApplication::processEvents(); }
+
+    std::int32_t bgColor() const override { return f.SourceRichEd->color(); }
+    void setBgColor(std::int32_t color) override { f.SourceRichEd->setColor(color); }
+    std::int32_t fontColor() const override { return f.SourceRichEd->fontColor(); }
+    void setFontColor(std::int32_t color) override { f.SourceRichEd->setFontColor(color); }
+    std::int32_t fontSize() const override { return f.SourceRichEd->fontSize(); }
+    void setFontSize(std::int32_t points) override { f.SourceRichEd->setFontSize(points); }
+    std::string fontName() const override { return f.SourceRichEd->fontName(); }
+    void setFontName(const std::string &name) override { f.SourceRichEd->setFontName(name); }
+
+    std::int32_t tabPos() const override { return f.TabPos; }
+    void setTabPos(std::int32_t tabPos) override { f.TabPos = tabPos; }
+    std::int32_t progType() const override { return f.ProgTypeComboBox->currentIndex(); }
+    void setProgType(std::int32_t index) override { f.ProgTypeComboBox->setCurrentIndex(index); }
+    std::string binDir() const override { return f.BinDir; }
+    void setBinDir(const std::string &binDir) override { f.BinDir = binDir; }
+
+    std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
+    void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }
+    void setNavyChecked(bool checked) override { f.ViewMenuColor->setChecked(checked); }
+    void SetEnvHint() override { f.SetEnvHint(); }
+
+private:
+    TMainForm &f;
+};
+
+} // namespace
+
+void TMainForm::LoadSettings()
+{
+    MainWindowSettings target(*this);
+    platform::TRegistry registry(platform::Hive::CurrentUser);
+    ::LoadSettings(target, registry);
+}
+
+void TMainForm::SaveSettings()
+{
+    MainWindowSettings target(*this);
+    platform::TRegistry registry(platform::Hive::CurrentUser);
+    ::SaveSettings(target, registry);
+}
