@@ -343,8 +343,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::ToolTip) {
             // The pane's hint goes to the window's left edge + 5, 27 pixels higher.
             const auto *help = static_cast<QHelpEvent *>(event);
+            // Only an item too long for the pane, the one last given the hint, shows it.
+            const QListWidgetItem *item = CompileListBox->itemAt(help->pos());
             const QString hint = CompileListBox->toolTip();
-            if (hint.isEmpty()) {
+            if (hint.isEmpty() || !item || CompileListBox->row(item) != HintItem) {
                 QToolTip::hideText();
             } else {
                 // QToolTip puts its text 2 pixels right of and 16 below the point it is given.

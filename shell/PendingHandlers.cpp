@@ -4,9 +4,6 @@
 
 #include "editor/FindDialog.h"
 #include "editor/KeyRules.h"
-#include "toolchain/Compile.h"
-
-// shell
 
 // editor
 std::string CaretPosText(const platform::SourceRichEd &) { return "       1:   1"; }
@@ -34,17 +31,4 @@ void TMainForm::ViewMenuTabClick() {}
 void TMainForm::FileMenuPrintClick() {}
 void TMainForm::FileMenuPrintSetupClick() {}
 bool TMainForm::DispatchEditorShortcut(const QKeyCombination &) { return false; }
-
-// toolchain
-TCompileForm *CompileForm = nullptr;
-TCompileForm::TCompileForm(QWidget *parent) : QDialog(parent) {}
-void TMainForm::ToolMenuCompileClick() {}
-void TMainForm::ToolMenuDoClick() {}
-bool TMainForm::CanCompile() { return false; }
-void TMainForm::CompileAndRun(bool) {}
-void TMainForm::ParseCompilerMessage(const std::string &) {}
-void TMainForm::GoToCompilerMessage(MessageMode) {}
-void TMainForm::CompileListBoxDblClick() {}
-void TMainForm::CompileListBoxMouseMove(const QPoint &) {}
-void TMainForm::DeleteRunFiles() {}
 
