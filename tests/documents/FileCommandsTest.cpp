@@ -1,0 +1,247 @@
+#include "MainFormFixture.h"
+
+#include "documents/Templates.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTextDocument>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::MsgResult;
+
+class FileCommandsTest : public MainFormFixture
+{
+protected:
+    // A file in the throwaway home with the given bytes.
+    std::string file(const std::string &name, const std::string &bytes)
+    {
+        const std::string p = path(name);
+        testenv::writeFile(platform::toQt(p), bytes);
+        return p;
+    }
+    std::string bytesOf(const std::string &p) { return testenv::readFile(platform::toQt(p)); }
+};
+
+TEST_F(FileCommandsTest, NewFillsTheEmptyMainPageFromTheChosenTemplate)
+{
+    using documents::templates::withCrLf;
+    form->FileMenuNewClick();
+    EXPECT_EQ(text(), withCrLf(documents::templates::appletLines()));
+    const std::string page = path("work/untitled.html");
+    EXPECT_EQ(form->HtmlFile, page);
+    EXPECT_EQ(bytesOf(page), withCrLf(documents::templates::appletPageLines()));
+    EXPECT_EQ(caption(), utf8("Quorva - " + form->UntitledPath + " [ メイン ]"_sj));
+    EXPECT_FALSE(form->SourceRichEd->isModified());
+    EXPECT_EQ(panel(1), "");
+
+    // With text in the main page New adds unit pages without asking or writing anything.
+    form->FileMenuNewClick();
+    form->FileMenuNewClick();
+    EXPECT_EQ(pageCount(), 3);
+    EXPECT_EQ(tabCaption(1), "unit1.java");
+    EXPECT_EQ(tabCaption(2), "unit2.java");
+    EXPECT_EQ(currentPage(), 2);
+    EXPECT_EQ(form->fileLabel(), path("work/unit2.java"));
+    EXPECT_FALSE(platform::paths::fileExists(path("work/unit1.java")));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(FileCommandsTest, NewForAnApplicationWritesNoPage)
+{
+    form->ProgTypeComboBox->setCurrentIndex(1);
+    form->FileMenuNewClick();
+    EXPECT_EQ(text(), documents::templates::withCrLf(documents::templates::applicationLines()));
+    EXPECT_FALSE(platform::paths::fileExists(path("work/untitled.html")));
+    EXPECT_EQ(form->HtmlFile, "");
+}
+
+TEST_F(FileCommandsTest, OpenGoesToTheMainPageThenToNewPagesAndFindsOpenOnes)
+{
+    const std::string a = file("A.java", "class A {}\r\n");
+    const std::string b = file("B.java", "class B {}\r\n");
+    form->OpenFileIntoPage(a);
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_EQ(text(), "class A {}\r\n");
+    EXPECT_EQ(tabCaption(0), "A.java");
+    EXPECT_EQ(panel(3), utf8(a + " を開きました。"_sj));
+    EXPECT_EQ(caption(), utf8("Quorva - " + a + " [ メイン ]"_sj));
+
+    form->OpenFileIntoPage(b);
+    EXPECT_EQ(pageCount(), 2);
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_EQ(text(), "class B {}\r\n");
+    // The caption keeps naming the main page's file, without the marker on another page.
+    EXPECT_EQ(form->CurrentFile, a);
+
+    form->OpenFileIntoPage(a);
+    EXPECT_EQ(pageCount(), 2);
+    EXPECT_EQ(currentPage(), 0);
+    EXPECT_EQ(text(), "class A {}\r\n");
+}
+
+TEST_F(FileCommandsTest, OpeningAMissingFileWarnsAndChangesNothing)
+{
+    type("kept");
+    const std::string missing = path("missing.java");
+    dialogs.messageAnswers = {MsgResult::OK};
+    form->OpenFileIntoPage(missing);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Quorva");
+    EXPECT_EQ(dialogs.messages[0].text,
+              utf8("ファイル \"" + missing
+                   + "\" が見つかりません。     \nパスとファイル名が正しいか確認してください。"_sj));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(dialogs.messages[0].owner, nullptr);
+    EXPECT_EQ(text(), "kept");
+}
+
+TEST_F(FileCommandsTest, UneditedFilesAreWrittenBackByteForByte)
+{
+    const char *names[] = {"all-double-byte.txt", "duplicates.txt", "single-byte.txt",
+                           "trail-5c.txt", "damaged.bin"};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        const std::string original = testenv::corpus(name);
+        const std::string p = file(std::string("copy-") + name, original);
+        form->FileMenuCloseAllClick();
+        form->OpenFileIntoPage(p);
+        form->CurrentFile = p; // so that Save writes without asking for a name
+        form->FileMenuSaveClick();
+        const std::string expected = std::string(name) == "damaged.bin"
+                                         ? testenv::corpus("damaged.expected.bin")
+                                         : original;
+        EXPECT_EQ(bytesOf(p), expected);
+    }
+}
+
+TEST_F(FileCommandsTest, SaveOfTheFreshMainPageAsksForANameByTheFilterIndex)
+{
+    struct Case
+    {
+        const char *typed;
+        int filterIndex;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"Hello.txt", 1, "Hello.java"},
+        {"Page.htm", 2, "Page.htm"},
+        {"Page", 3, "Page.html"},
+        {"Notes.java", 4, "Notes.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->FileMenuCloseAllClick();
+        form->FileMenuNewClick();
+        form->CurrentFile = form->UntitledPath;
+        dialogs.fileAnswers = {{path(c.typed), c.filterIndex}};
+        form->FileMenuSaveClick();
+        ASSERT_FALSE(dialogs.fileRequests.empty());
+        EXPECT_EQ(dialogs.fileRequests.back().fileName, form->UntitledPath);
+        EXPECT_EQ(dialogs.fileRequests.back().filterIndex, 1); // ".java" presets the first filter
+        EXPECT_EQ(bytesOf(path(c.written)),
+                  documents::templates::withCrLf(documents::templates::appletLines()));
+        EXPECT_EQ(panel(3), utf8(path(c.written) + " を保存しました。"_sj));
+        EXPECT_EQ(form->CurrentFile, path(c.written));
+        EXPECT_EQ(tabCaption(0), c.written);
+    }
+}
+
+TEST_F(FileCommandsTest, CancelInANestedSaveAbandonsTheWholeCommand)
+{
+    // Three modified pages; Save All asks last page first. Yes on the first question leads to
+    // Save As (the main page is still untitled); cancelling it must end Save All there.
+    type("zero");
+    form->FileMenuNewClick();
+    type("one");
+    form->FileMenuNewClick();
+    type("two");
+    dialogs.messageAnswers = {MsgResult::Yes};
+    dialogs.fileAnswers = {{"", 0}};
+    platform::guarded([&] { form->FileMenuSaveAllClick(); });
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_FALSE(platform::paths::fileExists(path("work/unit2.java")));
+    for (int i = 0; i < 3; ++i) {
+        form->SelectTab(i);
+        form->RestorePage();
+        EXPECT_TRUE(form->SourceRichEd->isModified()) << i;
+    }
+}
+
+TEST_F(FileCommandsTest, SaveAllAsksEveryModifiedPageAndComesBackToTheCurrentOne)
+{
+    const std::string a = file("A.java", "a\r\n");
+    const std::string b = file("B.java", "b\r\n");
+    const std::string c = file("C.java", "c\r\n");
+    for (const std::string &p : {a, b, c}) {
+        form->OpenFileIntoPage(p);
+        type("x");
+    }
+    form->SelectTab(1);
+    form->RestorePage();
+    dialogs.messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes};
+    form->FileMenuSaveAllClick();
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_NE(dialogs.messages[0].text.find("C.java"), std::string::npos);
+    EXPECT_NE(dialogs.messages[2].text.find("A.java"), std::string::npos);
+    EXPECT_EQ(bytesOf(c), "c\r\nx");
+    EXPECT_EQ(bytesOf(b), "b\r\n");
+    EXPECT_EQ(bytesOf(a), "a\r\nx");
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_EQ(text(), "b\r\nx\r\n"); // restored pages end with a line break
+}
+
+TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUnnamedMainPage)
+{
+    form->OpenFileIntoPage(file("A.java", "a\r\n"));
+    form->OpenFileIntoPage(file("B.java", "b\r\n"));
+    form->FileMenuCloseAllClick();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(tabCaption(0), "");
+    EXPECT_EQ(caption(), "Quorva");
+    EXPECT_EQ(form->PageFile[0], "");
+    // Close on the main page empties it but never removes its tab.
+    form->FileMenuCloseClick();
+    EXPECT_EQ(pageCount(), 1);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveLeavesTheOldFileAndThePageModified)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const QString folder = testenv::freshDir("readonly");
+    const std::string p = platform::fromQt(folder) + "/Locked.java";
+    testenv::writeFile(folder + "/Locked.java", "old\r\n");
+    form->OpenFileIntoPage(p);
+    type("new ");
+    chmod(folder.toLocal8Bit().constData(), 0555);
+    form->CurrentFile = p;
+    platform::guarded([&] { form->FileMenuSaveClick(); });
+    chmod(folder.toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(testenv::readFile(folder + "/Locked.java"), "old\r\n");
+    EXPECT_TRUE(form->SourceRichEd->isModified());
+    EXPECT_EQ(panel(3), "");
+}
+
+TEST_F(FileCommandsTest, AThirtyThirdPageIsRefused)
+{
+    type("main");
+    for (int i = 1; i < MaxPages; ++i)
+        form->FileMenuNewClick();
+    ASSERT_EQ(pageCount(), MaxPages);
+    dialogs.messageAnswers = {MsgResult::OK, MsgResult::OK};
+    form->FileMenuNewClick();
+    form->OpenFileIntoPage(file("More.java", "more\r\n"));
+    EXPECT_EQ(pageCount(), MaxPages);
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(form->UnitCounter, MaxPages - 1);
+}
+
+} // namespace

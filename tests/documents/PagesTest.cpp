@@ -1,0 +1,111 @@
+#include "MainFormFixture.h"
+
+#include <QListWidget>
+
+namespace {
+
+using PagesTest = MainFormFixture;
+
+std::string numberedLines(int count, const std::string &prefix)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += prefix + std::to_string(i) + "\r\n";
+    return text;
+}
+
+TEST_F(PagesTest, SwitchingPagesKeepsTextMarkCaretAndScrollPosition)
+{
+    form->resize(700, 500);
+    form->SourceRichEd->setText(numberedLines(300, "main "));
+    form->FileMenuNewClick(); // unit1.java
+    type("second page");
+    ASSERT_EQ(currentPage(), 1);
+
+    clickTab(0);
+    ASSERT_EQ(currentPage(), 0);
+    EXPECT_EQ(text(), numberedLines(300, "main "));
+    EXPECT_EQ(panel(1), "");
+    form->SourceRichEd->lineScroll(120);
+    const int top = form->SourceRichEd->firstVisibleLine();
+    ASSERT_GT(top, 0);
+    form->SourceRichEd->setSelStart(form->SourceRichEd->lineIndex(150) + 3);
+    type("X"); // modifies the main page
+
+    clickTab(1);
+    EXPECT_EQ(text(), "second page\r\n"); // a stored and restored page ends with a line break
+    EXPECT_EQ(panel(1), "変更あり");
+
+    clickTab(0);
+    EXPECT_TRUE(form->SourceRichEd->isModified());
+    EXPECT_EQ(panel(1), "変更あり");
+    EXPECT_EQ(form->SourceRichEd->firstVisibleLine(), top);
+    EXPECT_EQ(form->SourceRichEd->caretLine(), 150);
+    EXPECT_EQ(panel(0), "     151:   5");
+    EXPECT_EQ(form->SourceRichEd->lineText(150), "maiXn 150");
+}
+
+TEST_F(PagesTest, ClosingAPageShiftsTheLaterOnes)
+{
+    type("page 0");
+    for (int i = 1; i <= 4; ++i) {
+        form->FileMenuNewClick();
+        type(QString("page %1").arg(i));
+    }
+    form->SourceRichEd->setModified(false); // page 4 unmodified, the others modified
+    clickTab(2);
+    dialogs.messageAnswers = {platform::MsgResult::No};
+    form->FileMenuCloseClick();
+    ASSERT_EQ(pageCount(), 4);
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_EQ(text(), "page 1\r\n");
+    const char *expected[] = {"page 0\r\n", "page 1\r\n", "page 3\r\n", "page 4\r\n"};
+    const bool modified[] = {true, true, true, false};
+    const char *tabs[] = {"untitled.java", "unit1.java", "unit3.java", "unit4.java"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        clickTab(i);
+        EXPECT_EQ(text(), expected[i]);
+        EXPECT_EQ(form->SourceRichEd->isModified(), modified[i]);
+        EXPECT_EQ(tabCaption(i), tabs[i]);
+        EXPECT_EQ(utf8(form->fileLabel()), path(std::string("work/") + tabs[i]));
+    }
+}
+
+TEST_F(PagesTest, ResetMainPageEmptiesItAndItsName)
+{
+    type("text");
+    form->CompileListBox->show();
+    form->ResetMainPage();
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(tabCaption(0), "");
+    EXPECT_EQ(caption(), "Quorva");
+    EXPECT_EQ(form->fileLabel(), "");
+    EXPECT_EQ(form->PageFile[0], "");
+    EXPECT_TRUE(form->CompileListBox->isHidden());
+    EXPECT_EQ(form->CurrentFile, form->UntitledPath); // kept for the next compile's checks
+    form->ClosePage(); // one tab: nothing happens
+    EXPECT_EQ(pageCount(), 1);
+}
+
+TEST_F(PagesTest, RestoringAPageDoesNotRaiseTheModifiedMark)
+{
+    form->FileMenuNewClick(); // the template into the main page
+    form->FileMenuNewClick(); // unit1.java
+    ASSERT_EQ(pageCount(), 2);
+    clickTab(0);
+    EXPECT_FALSE(form->SourceRichEd->isModified());
+    EXPECT_EQ(panel(1), "");
+    clickTab(1);
+    EXPECT_EQ(panel(1), "");
+}
+
+TEST_F(PagesTest, ALongCaptionPathIsShownWhole)
+{
+    const std::string longPath = "/" + std::string(400, 'd') + "/File.java";
+    form->ShowFileCaption(longPath);
+    EXPECT_EQ(caption(), "Quorva - " + longPath + " [ メイン ]");
+    EXPECT_EQ(form->CurrentDir, "/" + std::string(400, 'd') + "/");
+}
+
+} // namespace

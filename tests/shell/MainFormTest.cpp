@@ -1,0 +1,178 @@
+#include "MainFormFixture.h"
+
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace {
+
+using MainFormTest = MainFormFixture;
+
+TEST_F(MainFormTest, StartsWithTheUntitledMainPage)
+{
+    const std::string untitled = path("work/untitled.java");
+    EXPECT_EQ(caption(), utf8("Quorva - " + untitled + " [ メイン ]"_sj));
+    EXPECT_EQ(form->UntitledPath, untitled);
+    EXPECT_EQ(form->WorkDir, path("work/"));
+    EXPECT_TRUE(platform::paths::directoryExists(form->WorkDir));
+    EXPECT_EQ(form->CurrentFile, untitled);
+    EXPECT_EQ(form->fileLabel(), untitled);
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_EQ(tabCaption(0), "untitled.java");
+    EXPECT_TRUE(form->CompileListBox->isHidden());
+    EXPECT_EQ(form->FontEdit->text(), "9");
+    EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 0);
+    EXPECT_EQ(form->ProgTypeComboBox->currentText().toStdString(), "アプレット");
+    EXPECT_EQ(panel(0), "       1:   1");
+    EXPECT_EQ(panel(1), "");
+    EXPECT_EQ(panel(2), "挿入");
+    EXPECT_EQ(panel(3), "");
+    EXPECT_TRUE(form->InsertMode);
+    EXPECT_TRUE(form->TrackChanges);
+    EXPECT_EQ(form->TabPos, 5);
+    EXPECT_EQ(form->BinDir, "");
+    EXPECT_EQ(form->width(), 700);
+    EXPECT_EQ(form->height(), 500);
+    EXPECT_EQ(form->BatchPath, platform::folders::privateTempDir() + "~$$.sh");
+    EXPECT_EQ(form->PifPath, platform::folders::privateTempDir() + "~$$.pif");
+    EXPECT_EQ(form->RetFile, "~ret.tmp");
+    // The settings key exists after the first start even though nothing was written yet.
+    platform::TRegistry registry;
+    EXPECT_TRUE(registry.KeyExists("\\Software\\Norvane\\Quorva"));
+}
+
+TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
+{
+    struct Item
+    {
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+    };
+    const Item items[] = {
+        {"FileMenuNew", "新規作成(&N)", "Ctrl+N"},
+        {"FileMenuOpen", "開く(&O)...", "Ctrl+O"},
+        {"FileMenuSave", "上書き保存(&S)", "Ctrl+S"},
+        {"FileMenuSaveAs", "名前を付けて保存(&A)...", ""},
+        {"FileMenuSaveAll", "すべて保存（&V）", ""},
+        {"FileMenuClose", "閉じる（&C）", ""},
+        {"FileMenuCloseAll", "すべて閉じる（&L）", ""},
+        {"FileMenuPrintSetup", "ページ設定(&T)...", ""},
+        {"FileMenuPrint", "印刷(&P)", "Ctrl+P"},
+        {"FileMenuExit", "終了(&X)", ""},
+        {"EditMenuUndo", "元に戻す(&U)", "Ctrl+Z"},
+        {"EditMenuCut", "切り取り(&T)", "Ctrl+X"},
+        {"EditMenuCopy", "コピー(&C)", "Ctrl+C"},
+        {"EditMenuPaste", "貼り付け(&P)", "Ctrl+V"},
+        {"EditMenuDel", "削除（&D）", "Ctrl+Del"},
+        {"EditMenuSelAll", "すべて選択(&L)", ""},
+        {"SearchMenuFind", "検索（&F）...", "Ctrl+F"},
+        {"SearchMenuReplace", "置換（&R）...", "Ctrl+R"},
+        {"ViewMenuFont", "フォント設定（&F）...", ""},
+        {"ViewMenuColor", "背景色(&B)", ""},
+        {"ViewMenuClearHis", "履歴をクリア", ""},
+        {"ViewMenuTab", "タブ位置（&T）...", ""},
+        {"ToolMenuCompile", "コンパイル（&C）", ""},
+        {"ToolMenuDo", "実行(&R)", "F9"},
+        {"ToolMenuEnv", "環境設定(&E)...", ""},
+        {"ToolMenuSetLink", "ファイルの関連付け（&L）", ""},
+        {"ToolMenuDelLink", "関連付けの削除（&D）", ""},
+        {"HelpMenuHelp", "Quorva について(&H)", ""},
+        {"HelpMenuAbout", "バージョン情報(&A)", ""},
+        {"UndoItem", "元に戻す(&U)", "Ctrl+Z"},
+        {"CutItem", "切り取り(&T)", "Ctrl+X"},
+        {"CopyItem", "コピー(&C)", "Ctrl+C"},
+        {"PasteItem", "貼り付け(&P)", "Ctrl+V"},
+        {"DelItem", "削除（&D）", "Ctrl+Del"},
+        {"SelAllItem", "すべて選択（&L）", ""},
+        {"CloseItem", "このページを閉じる（&C）", "Ctrl+F4"},
+    };
+    for (const Item &item : items) {
+        SCOPED_TRACE(item.name);
+        auto *action = form->findChild<QAction *>(item.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().toStdString(), item.caption);
+        EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcut);
+    }
+
+    const std::pair<const char *, const char *> menus[] = {
+        {"FileMenu", "ファイル(&F)"}, {"EditMenu", "編集(&E)"},  {"SearchMenu", "検索（&S）"},
+        {"ViewMenu", "表示（&V）"},   {"ToolMenu", "ツール(&T)"}, {"HelpMenu", "ヘルプ(&H)"},
+        {"FileMenuReopen", "開き直す（&R）"}};
+    for (const auto &[name, title] : menus) {
+        auto *menu = form->findChild<QMenu *>(name);
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_EQ(menu->title().toStdString(), title);
+    }
+
+    // The context menu in its order, separators included.
+    QStringList popup;
+    for (QAction *action : form->PopupMenu1->actions())
+        popup << (action->isSeparator() ? "-" : action->objectName());
+    EXPECT_EQ(popup.join(' ').toStdString(),
+              "UndoItem - CutItem CopyItem PasteItem DelItem - SelAllItem - CloseItem");
+}
+
+TEST_F(MainFormTest, ToolBarButtonsHaveHintsAndVisibleIcons)
+{
+    const std::pair<const char *, const char *> buttons[] = {
+        {"NewButton", "新規作成"}, {"OpenButton", "開く"},     {"SaveButton", "上書き保存"},
+        {"PrintButton", "印刷"},   {"CutButton", "切り取り"}, {"CopyButton", "コピー"},
+        {"PasteButton", "貼り付け"}, {"UndoButton", "元に戻す"}, {"RunButton", "実行"}};
+    for (const auto &[name, hint] : buttons) {
+        auto *button = form->findChild<QToolButton *>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->toolTip().toStdString(), hint);
+        EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << name;
+    }
+}
+
+TEST_F(MainFormTest, ClosingAsksForEveryModifiedPageLastFirstAndCancelKeepsTheWindow)
+{
+    type("main");
+    form->FileMenuNewClick(); // a second page, unit1.java
+    type("second");
+    ASSERT_EQ(pageCount(), 2);
+
+    dialogs.messageAnswers = {platform::MsgResult::No, platform::MsgResult::Cancel};
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.get(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[0].text.find("unit1.java"), std::string::npos);
+    EXPECT_NE(dialogs.messages[1].text.find("untitled.java"), std::string::npos);
+    // Nothing was written: the settings are saved only by a close that goes through.
+    platform::TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Norvane\\Quorva", false));
+    EXPECT_FALSE(registry.ValueExists("WindowState"));
+}
+
+TEST_F(MainFormTest, ACloseThatGoesThroughWritesSettingsAndHistory)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_TRUE(dialogs.messages.empty());
+    platform::TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Norvane\\Quorva", false));
+    EXPECT_EQ(registry.ReadInteger("WindowWidth"), 700);
+    EXPECT_EQ(registry.ReadInteger("TabPos"), 5);
+    EXPECT_TRUE(platform::paths::fileExists(path("History")));
+}
+
+TEST_F(MainFormTest, TabNeverMovesTheFocusOutOfTheMessagePane)
+{
+    form->CompileListBox->show();
+    form->CompileListBox->setFocus();
+    QTest::keyClick(form->CompileListBox, Qt::Key_Tab);
+    EXPECT_TRUE(form->CompileListBox->hasFocus());
+}
+
+} // namespace

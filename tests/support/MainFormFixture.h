@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ScriptedDialogs.h"
+#include "TestEnv.h"
+
+#include "platform/Cp932.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "shell/Main.h"
+
+#include <QCoreApplication>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A real main window in a throwaway home and settings store, its dialogs answered by a script.
+class MainFormFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = testenv::freshDir("home");
+        qputenv("QUORVA_HOME", home.toUtf8());
+        qputenv("XDG_CONFIG_HOME", testenv::freshDir("config").toUtf8());
+        form = std::make_unique<TMainForm>();
+        form->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override { form.reset(); }
+
+    // A path in the throwaway home, CP932.
+    std::string path(const std::string &name) const
+    {
+        return platform::fromQt(home) + "/" + name;
+    }
+    std::string text() const { return form->SourceRichEd->text(); }
+    int pageCount() const { return form->TabControl1->count(); }
+    int currentPage() const { return form->TabControl1->currentIndex(); }
+    std::string tabCaption(int i) const { return form->TabControl1->tabText(i).toStdString(); }
+    std::string panel(int i) const { return utf8(form->panelText(i)); }
+    std::string caption() const { return form->windowTitle().toStdString(); }
+    // Types text into the editor as the user would.
+    void type(const QString &keys);
+    // A user's click on tab i.
+    void clickTab(int i);
+
+    QString home;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+};
+
+#include <QTest>
+
+inline void MainFormFixture::type(const QString &keys)
+{
+    QTest::keyClicks(form->SourceRichEd, keys);
+}
+
+inline void MainFormFixture::clickTab(int i)
+{
+    QTest::mouseClick(form->TabControl1, Qt::LeftButton, {}, form->TabControl1->tabRect(i).center());
+    QCoreApplication::processEvents();
+}
