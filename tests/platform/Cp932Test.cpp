@@ -13,11 +13,13 @@ using namespace platform::cp932;
 
 namespace {
 
-// The shared corpus, found through the build's path or, from a checkout elsewhere, through
-// $QUORVA_CORPUS_DIR.
+// The shared corpus: beside the source tree as the build expects it, else in the nearest folder
+// above the source tree that holds it (a checkout in a worktree), else at $QUORVA_CORPUS_DIR.
 std::string corpusFile(const char *name)
 {
     QString dir = QString(QUORVA_CORPUS_DIR);
+    for (QDir up(QString(QUORVA_TEST_DATA_DIR)); !QFile::exists(dir + "/" + name) && up.cdUp();)
+        dir = up.filePath("shared/corpus/cp932");
     if (!QFile::exists(dir + "/" + name) && qEnvironmentVariableIsSet("QUORVA_CORPUS_DIR"))
         dir = qEnvironmentVariable("QUORVA_CORPUS_DIR");
     return testenv::readFile(dir + "/" + name);
