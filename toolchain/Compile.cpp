@@ -1,0 +1,72 @@
+#include "toolchain/Compile.h"
+
+#include "platform/Cp932.h"
+#include "platform/Fonts.h"
+#include "platform/Paths.h"
+#include "toolchain/CompileRules.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+TCompileForm *CompileForm = nullptr;
+
+TCompileForm::TCompileForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    setFont(platform::fonts::makeFont("ＭＳ Ｐゴシック"_sj, -12));
+    QFont bold = RetLabel->font();
+    bold.setBold(true);
+    RetLabel->setFont(bold);
+    setFixedSize(362, 185);
+    connect(OKBtn, &QPushButton::clicked, this, &TCompileForm::OKBtnClick);
+    FormCreate();
+}
+
+void TCompileForm::FormCreate()
+{
+    // A title and a close button only; OK is the way out, and closing only hides.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+std::string TCompileForm::shortenedPath(const std::string &path) const
+{
+    const QFontMetrics metrics(FileLabel->font());
+    return platform::paths::minimizeName(
+        path,
+        [&metrics](std::string_view text) {
+            return metrics.horizontalAdvance(platform::toQt(text));
+        },
+        FileLabel->width());
+}
+
+void TCompileForm::start(const std::string &shortenedPath)
+{
+    OKBtn->setEnabled(false);
+    FileLabel->setText(platform::toQt(shortenedPath));
+    QFont normal = RetLabel->font();
+    normal.setBold(false);
+    RetLabel->setFont(normal);
+    RetLabel->setText(platform::toQt(toolchain::CompileWaitText()));
+}
+
+void TCompileForm::finish(const std::string &text)
+{
+    QFont bold = RetLabel->font();
+    bold.setBold(true);
+    RetLabel->setFont(bold);
+    RetLabel->setText(platform::toQt(text));
+    OKBtn->setEnabled(true);
+    OKBtn->setFocus();
+}
+
+void TCompileForm::OKBtnClick()
+{
+    hide();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui_Compile.h"
+
+#include <QDialog>
+
+#include <string>
+
+// The small window that shows a compile in progress and its result.
+class TCompileForm : public QDialog, public Ui::TCompileForm
+{
+    Q_OBJECT
+
+public:
+    explicit TCompileForm(QWidget *parent = nullptr);
+
+    // `path` shortened to fit FileLabel.
+    std::string shortenedPath(const std::string &path) const;
+    // The compile has begun: FileLabel shows the file, OK is disabled, RetLabel reads "wait".
+    void start(const std::string &shortenedPath);
+    // The compile is done: RetLabel shows `text` (CP932) in bold, OK is enabled and focused.
+    void finish(const std::string &text);
+
+    void FormCreate();
+    void OKBtnClick();
+};
+
+// The status window created at start-up.
+extern TCompileForm *CompileForm;

@@ -1,0 +1,124 @@
+#include "toolchain/CompileRules.h"
+
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "toolchain/CompilerMessages.h"
+
+#include <cctype>
+
+namespace toolchain {
+
+std::string JavacPath(const std::string &binDir)
+{
+    if (!binDir.empty() && binDir.back() == '/')
+        return binDir + "javac";
+    return binDir + "/javac";
+}
+
+CompileCheck CanCompile(bool mainPageHasLines,
+                        const std::string &binDir,
+                        const std::string &currentFile,
+                        const std::function<bool(const std::string &)> &fileExists)
+{
+    if (!mainPageHasLines)
+        return CompileCheck::NoCode;
+    if (binDir.empty())
+        return CompileCheck::NoBinDir;
+    if (!fileExists(JavacPath(binDir)))
+        return CompileCheck::BadBinDir;
+    std::string ext = platform::paths::extractFileExt(currentFile);
+    for (char &c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".java")
+        return CompileCheck::NotJavaSource;
+    return CompileCheck::Ready;
+}
+
+CompileCheck CanCompile(bool mainPageHasLines,
+                        const std::string &binDir,
+                        const std::string &currentFile)
+{
+    return CanCompile(mainPageHasLines, binDir, currentFile, [](const std::string &path) {
+        return platform::paths::fileExists(path);
+    });
+}
+
+MessageText CanCompileMessage(CompileCheck check)
+{
+    switch (check) {
+    case CompileCheck::NoCode:
+        return {"コンパイルするコードがありません。     "_sj, "コードエラー"_sj};
+    case CompileCheck::NoBinDir:
+        return {"Java 2 SDKのbinパスがないのでコンパイルできません。     \n\nJava 2 "
+                "SDKのbinパスを設定してください。"_sj,
+                "環境エラー"_sj};
+    case CompileCheck::BadBinDir:
+        return {"Java 2 SDKのbinパスが不正なためコンパイルできません。     \n\nbinパスを確認して"
+                "ください。"_sj,
+                "binパスエラー"_sj};
+    case CompileCheck::NotJavaSource:
+        return {"Java ソースファイル以外はコンパイルできません。     "_sj, "ファイルエラー"_sj};
+    case CompileCheck::Ready:
+        break;
+    }
+    return {};
+}
+
+bool ReportCanCompile(QWidget *owner, CompileCheck check)
+{
+    if (check == CompileCheck::Ready)
+        return true;
+    const MessageText m = CanCompileMessage(check);
+    platform::messageBox(owner,
+                         m.text,
+                         m.title,
+                         platform::MsgButtons::OK,
+                         platform::MsgIcon::Warning);
+    return false;
+}
+
+std::vector<std::string> JavacArguments(const std::string &sourceFile)
+{
+    return {"-encoding", "windows-31j", sourceFile};
+}
+
+CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
+                              const std::string &javacPath)
+{
+    CompileResult result;
+    if (!run.started) {
+        result.hasErrors = true;
+        result.lines.push_back("コンパイラ \""_sj + javacPath + "\" を起動できませんでした。"_sj);
+        return result;
+    }
+    result.hasErrors = !run.succeeded();
+    result.lines = SplitOutputLines(run.output);
+    if (result.hasErrors)
+        result.firstError = FirstErrorIndex(result.lines);
+    return result;
+}
+
+CompileResult CompileSource(const std::string &binDir, const std::string &sourceFile)
+{
+    const std::string javac = JavacPath(binDir);
+    return EvaluateCompile(platform::process::runCaptured(javac,
+                                                          JavacArguments(sourceFile),
+                                                          kCompileFolder),
+                           javac);
+}
+
+std::string CompileWaitText()
+{
+    return "コンパイル :          しばらくお待ちください..."_sj;
+}
+std::string CompileDoneText()
+{
+    return "終了 :             コンパイル"_sj;
+}
+std::string CompileErrorsText()
+{
+    return "終了 :             エラーがあります。"_sj;
+}
+
+} // namespace toolchain

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Process.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// The compile command's rules: when it may start, how javac is started, how its result reads.
+namespace toolchain {
+
+enum class CompileCheck { Ready, NoCode, NoBinDir, BadBinDir, NotJavaSource };
+
+struct MessageText
+{
+    std::string text; // CP932
+    std::string title;
+};
+
+// BinDir + "/javac".
+std::string JavacPath(const std::string &binDir);
+
+// The first precondition of the compile command that fails, in the order the user is told.
+CompileCheck CanCompile(bool mainPageHasLines,
+                        const std::string &binDir,
+                        const std::string &currentFile,
+                        const std::function<bool(const std::string &)> &fileExists);
+// Same, with the real file system.
+CompileCheck CanCompile(bool mainPageHasLines,
+                        const std::string &binDir,
+                        const std::string &currentFile);
+
+// The warning shown for a failed precondition (not for Ready).
+MessageText CanCompileMessage(CompileCheck check);
+
+// Shows the warning for a failed precondition; true when the compile may go on.
+bool ReportCanCompile(QWidget *owner, CompileCheck check);
+
+// javac's arguments: the sources are CP932, which javac does not assume by itself. The file
+// stays one argument even when its path holds blanks.
+std::vector<std::string> JavacArguments(const std::string &sourceFile);
+// javac runs in the root folder.
+inline constexpr const char *kCompileFolder = "/";
+
+// What a compile produced, read the sound way: errors exactly when javac failed or could not be
+// started; warnings alone are no errors.
+struct CompileResult
+{
+    bool hasErrors = false;
+    std::vector<std::string> lines; // the pane's items
+    int firstError = -1;            // index into lines of the first error with a position
+};
+
+CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
+                              const std::string &javacPath);
+
+// Runs javac on the file and evaluates it.
+CompileResult CompileSource(const std::string &binDir, const std::string &sourceFile);
+
+// The status window's texts.
+std::string CompileWaitText();
+std::string CompileDoneText();
+std::string CompileErrorsText();
+
+} // namespace toolchain

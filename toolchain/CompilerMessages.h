@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading the compiler's messages: file and line of a message, and which output means errors.
+namespace toolchain {
+
+// 1-based position of the n-th occurrence of c in text; 0 when there are fewer than n.
+int NthCharPos(std::string_view text, char c, int n);
+
+// The position a message names: ErrorFile is empty and ErrorLine -1 when it names none.
+struct CompilerPosition
+{
+    std::string ErrorFile;
+    int ErrorLine = -1;
+
+    bool hasPosition() const { return !ErrorFile.empty() && ErrorLine != -1; }
+    bool operator==(const CompilerPosition &) const = default;
+};
+
+// Reads "file:line: text" from the beginning of text (a drive letter's colon is skipped).
+CompilerPosition ParseCompilerMessage(std::string_view text);
+
+// True for a positioned message whose text after "file:line: " starts with "warning:".
+bool IsCompilerWarning(std::string_view line);
+
+// The pane's items: the text split at CR LF, CR or LF; a final line break gives no empty item.
+std::vector<std::string> SplitOutputLines(std::string_view output);
+
+// Index of the first line that names a position and is not a warning; -1 when there is none.
+int FirstErrorIndex(const std::vector<std::string> &lines);
+
+} // namespace toolchain

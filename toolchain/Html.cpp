@@ -1,0 +1,81 @@
+#include "toolchain/Html.h"
+
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Paths.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+THtmlForm::THtmlForm(std::string &htmlFile, QWidget *parent)
+    : QDialog(parent)
+    , SavedHtmlPath(htmlFile)
+    , HtmlFile(htmlFile)
+{
+    setupUi(this);
+    setFont(platform::fonts::makeFont("ＭＳ Ｐゴシック"_sj, -12));
+    setFixedSize(410, 128);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    connect(HtmlRefBtn, &QPushButton::clicked, this, &THtmlForm::HtmlRefBtnClick);
+    connect(DoBtn, &QPushButton::clicked, this, &THtmlForm::DoBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &THtmlForm::CancelBtnClick);
+    if (!HtmlFile.empty())
+        showHtmlFile(HtmlFile);
+}
+
+void THtmlForm::showHtmlFile(const std::string &path)
+{
+    const QFontMetrics metrics(font());
+    HtmlEdit->setText(platform::toQt(platform::paths::minimizeName(
+        path,
+        [&metrics](std::string_view text) {
+            return metrics.horizontalAdvance(platform::toQt(text));
+        },
+        HtmlEdit->width())));
+}
+
+void THtmlForm::HtmlRefBtnClick()
+{
+    platform::FileDialogRequest request;
+    request.owner = this;
+    request.filter = "html ファイル （*.html;*.htm）|*html;*.htm"_sj;
+    request.filterIndex = 1;
+    request.fileName = HtmlFile;
+    if (!platform::dialogs().openFile(request))
+        return;
+    HtmlFile = request.fileName;
+    showHtmlFile(HtmlFile);
+}
+
+void THtmlForm::DoBtnClick()
+{
+    const auto warn = [this](const char *utf8Text) {
+        platform::messageBox(this,
+                             platform::fromQt(QString::fromUtf8(utf8Text)),
+                             "ファイルエラー"_sj,
+                             platform::MsgButtons::OK,
+                             platform::MsgIcon::Warning);
+    };
+    if (HtmlEdit->text().isEmpty()) {
+        warn("htmlファイルが指定されていません。     \n入力してください。");
+        return;
+    }
+    if (platform::paths::fileExists(HtmlFile)) {
+        accept();
+        return;
+    }
+    warn("指定したhtmlファイルがありません。     \n確認してください。");
+}
+
+void THtmlForm::CancelBtnClick()
+{
+    HtmlFile = SavedHtmlPath;
+    reject();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Process.h"
+
+#include <string>
+#include <vector>
+
+// The toolchain's two ways of starting a program: captured and hidden (the compiler), or in a
+// terminal window of its own while the editor stays usable (the run script).
+namespace toolchain {
+
+// The terminals tried, in order: $TERMINAL when set, then x-terminal-emulator, then xterm.
+std::vector<std::string> TerminalCandidates();
+
+// What a run script is started through: {terminal, "-e", "/bin/sh"}, the terminal as found on
+// PATH; empty when none of the candidates exists.
+std::vector<std::string> InterpreterPrefix();
+
+// The message and title for a run without any terminal, naming what was tried.
+std::string NoTerminalText();
+std::string NoTerminalTitle();
+
+// Runs a program hidden and returns its output and exit status.
+platform::process::RunCapturedResult RunCaptured(const std::string &program,
+                                                 const std::vector<std::string> &arguments,
+                                                 const std::string &folder);
+
+enum class RunOutcome { Finished, NoTerminal, NotStarted };
+
+// Runs a shell script in a terminal window and returns when the window's process has ended.
+RunOutcome RunAndWait(const std::string &script,
+                      const std::vector<std::string> &arguments,
+                      const std::string &folder);
+
+} // namespace toolchain
