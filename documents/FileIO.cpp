@@ -72,6 +72,9 @@ void writeWholeFile(std::string_view path, std::string_view bytes)
     const QFileInfo existing(target);
     if (existing.isDir())
         fail(path, "を作成できません。", QStringLiteral("Is a directory"));
+    // A file the user made read-only is not replaced behind their back.
+    if (existing.exists() && !existing.isWritable())
+        fail(path, "を作成できません。", QStringLiteral("Permission denied"));
 
     QSaveFile file(target);
     file.setDirectWriteFallback(false);

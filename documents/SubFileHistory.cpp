@@ -137,7 +137,7 @@ void TSubFileHistory::RebuildMenu()
     if (!ParentItem)
         return;
     for (std::size_t i = 0; i < Entries.size(); ++i) {
-        // The path is not escaped: an "&" in it marks an accelerator, as in the menu it mimics.
+        // The path is not escaped: an "&" in it becomes the item's accelerator mark.
         auto *item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + platform::toQt(Entries[i]),
                                  ParentItem);
         QObject::connect(item, &QAction::triggered, Receiver.get(), [this, item] {

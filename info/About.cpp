@@ -20,7 +20,7 @@ static void registerIconResource()
 
 namespace {
 
-QFont designFont(const char *utf8Name, int size)
+QFont namedFont(const char *utf8Name, int size)
 {
     return platform::fonts::makeFont(platform::fromQt(QString::fromUtf8(utf8Name)), size);
 }
@@ -34,12 +34,12 @@ TAboutBox::TAboutBox(QWidget *owner)
 {
     registerIconResource();
     setupUi(this);
-    setFont(designFont(platform::fonts::kPGothic, -12));
+    setFont(namedFont(platform::fonts::kPGothic, -12));
     setFixedSize(281, 135);
 
     ProgramIcon->setPixmap(QIcon(QStringLiteral(":/icons/quorva.svg")).pixmap(33, 33));
 
-    QFont productFont = designFont(platform::fonts::kTimes, -27);
+    QFont productFont = namedFont(platform::fonts::kTimes, -27);
     productFont.setBold(true);
     productFont.setItalic(true);
     ProductName->setFont(productFont);
@@ -47,8 +47,8 @@ TAboutBox::TAboutBox(QWidget *owner)
     green.setColor(QPalette::WindowText, platform::colors::toQColor(platform::colors::clGreen));
     ProductName->setPalette(green);
 
-    // The version label grows to its text, as a self-sizing label does: the font that stands in
-    // for the design's may be wider.
+    // The version label grows to its text, as a self-sizing label does: the installed font that
+    // stands in for the named one may be wider.
     Comments->resize(std::max(Comments->width(), Comments->sizeHint().width()), Comments->height());
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -137,6 +137,19 @@ TEST(FileIO, ANameThatCannotBeCreatedFailsAndNamesIt)
     EXPECT_EQ(testenv::readFile(dir + "/plain"), "x");
 }
 
+TEST(FileIO, AReadOnlyFileIsNotReplaced)
+{
+    const QString dir = testenv::freshDir("io");
+    testenv::writeFile(dir + "/Hello.java", "old content");
+    const QByteArray name = QFile::encodeName(dir + "/Hello.java");
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    if (::access(name.constData(), W_OK) == 0)
+        GTEST_SKIP() << "this user may write any file";
+    const std::string path = cp932Path(dir + "/Hello.java");
+    expectErrorNaming(path, [&] { writeWholeFile(path, "new content"); });
+    EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
+}
+
 TEST(FileIO, AReadOnlyFolderLeavesTheOldFileUntouched)
 {
     const QString dir = testenv::freshDir("io-ro");
