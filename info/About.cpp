@@ -1,0 +1,73 @@
+#include "info/About.h"
+
+#include "platform/Colors.h"
+#include "platform/Cp932.h"
+#include "platform/Fonts.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <memory>
+
+// The icon lives in the core library's resources, which a static library must register itself.
+static void registerIconResource()
+{
+    Q_INIT_RESOURCE(quorva);
+}
+
+namespace {
+
+QFont namedFont(const char *utf8Name, int size)
+{
+    return platform::fonts::makeFont(platform::fromQt(QString::fromUtf8(utf8Name)), size);
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget *owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    registerIconResource();
+    setupUi(this);
+    setFont(namedFont(platform::fonts::kPGothic, -12));
+    setFixedSize(281, 135);
+
+    ProgramIcon->setPixmap(QIcon(QStringLiteral(":/icons/quorva.svg")).pixmap(33, 33));
+
+    QFont productFont = namedFont(platform::fonts::kTimes, -27);
+    productFont.setBold(true);
+    productFont.setItalic(true);
+    ProductName->setFont(productFont);
+    QPalette green = ProductName->palette();
+    green.setColor(QPalette::WindowText, platform::colors::toQColor(platform::colors::clGreen));
+    ProductName->setPalette(green);
+
+    // The version label grows to its text, as a self-sizing label does: the installed font that
+    // stands in for the named one may be wider.
+    Comments->resize(std::max(Comments->width(), Comments->sizeHint().width()), Comments->height());
+
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TAboutBox::showModalOnce(QWidget *owner)
+{
+    const std::unique_ptr<TAboutBox> box(new TAboutBox(owner));
+    box->exec();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

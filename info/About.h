@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui_About.h"
+
+#include <QDialog>
+
+class QKeyEvent;
+
+// The version window: product name, version and a one-line notice over an OK button.
+class TAboutBox : public QDialog, private Ui::TAboutBox
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(QWidget *owner = nullptr);
+
+    // Builds a fresh window, shows it modally, centred on the screen, and deletes it.
+    static void showModalOnce(QWidget *owner);
+
+protected:
+    // Escape is bound to nothing; Enter presses the default OK button.
+    void keyPressEvent(QKeyEvent *event) override;
+};

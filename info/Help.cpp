@@ -1,0 +1,110 @@
+#include "info/Help.h"
+
+#include "platform/Colors.h"
+#include "platform/Cp932.h"
+#include "platform/Fonts.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+// Broken by hand to the window's width: continuation lines start with two blanks or with
+// an ideographic space.
+constexpr const char kHelpText[] = R"(
+【概要】
+Quorva は、Java のプログラムを書いて、編集し、コンパイル
+して実行するまでを一つのウィンドウで行えるエディタです。
+ふつうはウィンドウで編集し、コマンドプロンプトでコンパ
+イルと実行をするので、両者を何度も行き来します。
+Quorva なら、そのすべてをウィンドウから操作できます。
+
+コマンドの検索パスを設定する必要はありません。Java 2 SDK
+をインストールしたら Quorva を起動して bin のパスを指定
+すれば、すぐにプログラミングを始められます。
+
+
+【なぜコンソールアプリなのか？】
+ソースコードを書いて作る開発は、ビジュアルな RAD ツール
+ほど手軽ではありません。それでも Java の基本を学ぶなら、
+一度は経験しておく価値があります。
+
+       ●処理速度を重視する開発
+       ●コンパクトな設計
+       ●Java の基本的な学習
+
+こうした用途に、ぜひ Quorva をお役立てください。
+
+
+【Quorva 独特の機能】
+■コードペイン ： 最初のページにメインのソースを
+　書きます（コンパイル時に自動で保存）。ほかのペー
+　ジは自動保存されず、それ以外のコードの編集用です。
+■コンパイルペイン ： コンパイルの結果を表示します。
+　エラーメッセージをダブルクリックすると、コード
+　ペインのエラーの行が強調表示されます。
+■印刷 ： 選択範囲があるときは、その部分だけを印刷します。
+■コンパイル ： ソースファイルを、選んだプログラム
+　タイプとしてコンパイルします。
+■実行 ： コンパイルしてから、できたクラスファイル
+　（アプレットなら HTML ファイル）を実行します。
+■背景色 ： 白か紺を選べます。文字の色はそれぞれ黒
+　と黄色になります。
+■プログラムタイプ ： アプレットかアプリケーション
+　かを選びます。新規作成で、そのひな形が入ります。
+■環境設定 ： Java 2 SDK の bin のパスを設定します。
+　設定後はコマンドの検索パスを書かずに SDK を使えます。
+■ファイルの関連付け ： 拡張子 .java のファイルを
+　Quorva に関連付けます。
+■関連付けの削除 ： ファイルの関連付けを解除します。
+
+
+※注意
+●Quorva を使うには Java 2 SDK のインストールが必要です。
+●Quorva は現在の JDK に合わせて作られています。古い版の
+  SDK では、コンパイルペインがうまく働かないことがあります。
+●Quorva は、パスに空白を含まないフォルダに置いてください。)";
+
+} // namespace
+
+THelpForm::THelpForm(QWidget *owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setupUi(this);
+    setFont(platform::fonts::makeFont(platform::fromQt(QString::fromUtf8(platform::fonts::kPGothic)),
+                                      -12));
+    setFixedSize(428, 303);
+
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, platform::colors::toQColor(13361919));
+    Memo1->setPalette(palette);
+    Memo1->setPlainText(helpText());
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString THelpForm::helpText()
+{
+    return QString::fromUtf8(kHelpText);
+}
+
+void THelpForm::showModalOnce(QWidget *owner)
+{
+    const std::unique_ptr<THelpForm> form(new THelpForm(owner));
+    form->exec();
+}
+
+void THelpForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,199 @@
+#include "documents/FileIO.h"
+
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using documents::fileio::readWholeFile;
+using documents::fileio::writeWholeFile;
+
+std::string cp932Path(const QString &local)
+{
+    return platform::cp932::fromLocal(local.toStdString());
+}
+
+// The error names the file it is about.
+template<typename F>
+void expectErrorNaming(const std::string &path, F &&action)
+{
+    try {
+        action();
+        ADD_FAILURE() << "no error for " << path;
+    } catch (const platform::Error &e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A small tmpfs over `dir` when the process may mount (root in a container); else nothing.
+class SmallTmpfs
+{
+public:
+    explicit SmallTmpfs(const QString &dir)
+        : path(QFile::encodeName(dir))
+    {
+        mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallTmpfs()
+    {
+        if (mounted)
+            ::umount2(path.constData(), MNT_DETACH);
+    }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+    bool mounted = false;
+
+private:
+    QByteArray path;
+};
+
+TEST(FileIO, ReadsEveryByteAndWritesThemBack)
+{
+    const QString dir = testenv::freshDir("io");
+    const std::string path = cp932Path(dir + "/ソース.java");
+    // Not valid CP932 (a lone lead byte, an unassigned byte), a NUL and bare breaks.
+    const std::string bytes = std::string("\x81 \xff\x80\x83\x5c\0\r\n\r", 10);
+    writeWholeFile(path, bytes);
+    EXPECT_EQ(testenv::readFile(dir + "/ソース.java"), bytes);
+    EXPECT_EQ(readWholeFile(path), bytes);
+    EXPECT_EQ(entries(dir), QStringList{"ソース.java"}) << "no temporary file left behind";
+}
+
+TEST(FileIO, ReadingAMissingOrUnreadableFileNamesIt)
+{
+    const QString dir = testenv::freshDir("io");
+    const std::string missing = cp932Path(dir + "/missing.java");
+    expectErrorNaming(missing, [&] { readWholeFile(missing); });
+    const std::string folder = cp932Path(dir);
+    expectErrorNaming(folder, [&] { readWholeFile(folder); });
+}
+
+TEST(FileIO, ANewFileGetsTheUsualPermissionsAnOldOneKeepsItsOwn)
+{
+    const QString dir = testenv::freshDir("io");
+    const mode_t mask = ::umask(022);
+    writeWholeFile(cp932Path(dir + "/new.java"), "x");
+    struct stat st
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/new.java").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    for (const mode_t mode : {0600u, 0640u, 0755u}) {
+        const QByteArray name = QFile::encodeName(dir + "/old.java");
+        testenv::writeFile(dir + "/old.java", "old");
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        writeWholeFile(cp932Path(dir + "/old.java"), "new");
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+        EXPECT_EQ(testenv::readFile(dir + "/old.java"), "new");
+    }
+    ::umask(mask);
+}
+
+TEST(FileIO, ASymbolicLinkIsWrittenThroughAndStaysALink)
+{
+    const QString dir = testenv::freshDir("io");
+    QDir(dir).mkpath("real");
+    testenv::writeFile(dir + "/real/Hello.java", "old");
+    // A relative link in another folder, and a link to that link.
+    ASSERT_EQ(::symlink("real/Hello.java", QFile::encodeName(dir + "/link.java").constData()), 0);
+    ASSERT_EQ(::symlink("link.java", QFile::encodeName(dir + "/link2.java").constData()), 0);
+
+    writeWholeFile(cp932Path(dir + "/link2.java"), "new");
+    EXPECT_TRUE(QFileInfo(dir + "/link.java").isSymLink());
+    EXPECT_TRUE(QFileInfo(dir + "/link2.java").isSymLink());
+    EXPECT_EQ(testenv::readFile(dir + "/real/Hello.java"), "new");
+    EXPECT_EQ(entries(dir + "/real"), QStringList{"Hello.java"});
+}
+
+TEST(FileIO, ANameThatCannotBeCreatedFailsAndNamesIt)
+{
+    const QString dir = testenv::freshDir("io");
+    testenv::writeFile(dir + "/plain", "x");
+    const std::string underFile = cp932Path(dir + "/plain/Hello.java");
+    expectErrorNaming(underFile, [&] { writeWholeFile(underFile, "x"); });
+    const std::string folder = cp932Path(dir);
+    expectErrorNaming(folder, [&] { writeWholeFile(folder, "x"); });
+    EXPECT_EQ(testenv::readFile(dir + "/plain"), "x");
+}
+
+TEST(FileIO, AReadOnlyFileIsNotReplaced)
+{
+    const QString dir = testenv::freshDir("io");
+    testenv::writeFile(dir + "/Hello.java", "old content");
+    const QByteArray name = QFile::encodeName(dir + "/Hello.java");
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    if (::access(name.constData(), W_OK) == 0)
+        GTEST_SKIP() << "this user may write any file";
+    const std::string path = cp932Path(dir + "/Hello.java");
+    expectErrorNaming(path, [&] { writeWholeFile(path, "new content"); });
+    EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
+}
+
+TEST(FileIO, AReadOnlyFolderLeavesTheOldFileUntouched)
+{
+    const QString dir = testenv::freshDir("io-ro");
+    SmallTmpfs tmpfs(dir);
+    testenv::writeFile(dir + "/Hello.java", "old content");
+    const QByteArray name = QFile::encodeName(dir);
+    if (tmpfs.mounted) {
+        ASSERT_TRUE(tmpfs.makeReadOnly());
+    } else {
+        ASSERT_EQ(::chmod(name.constData(), 0555), 0);
+        if (::access(name.constData(), W_OK) == 0)
+            GTEST_SKIP() << "cannot make a folder read-only for this user";
+    }
+    const std::string path = cp932Path(dir + "/Hello.java");
+    expectErrorNaming(path, [&] { writeWholeFile(path, "new content"); });
+    EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
+    EXPECT_EQ(entries(dir), QStringList{"Hello.java"});
+    if (!tmpfs.mounted)
+        ::chmod(name.constData(), 0755);
+}
+
+TEST(FileIO, AFullDiskLeavesTheOldFileUntouched)
+{
+    const QString dir = testenv::freshDir("io-full");
+    SmallTmpfs tmpfs(dir);
+    testenv::writeFile(dir + "/Hello.java", "old content");
+    const std::string path = cp932Path(dir + "/Hello.java");
+    const std::string big(1 << 20, 'x');
+
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (!tmpfs.mounted) {
+        // No small file system to fill: a file-size limit makes the write fail the same way.
+        rlimit limit = previous;
+        limit.rlim_cur = 64 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    expectErrorNaming(path, [&] { writeWholeFile(path, big); });
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
+    EXPECT_EQ(entries(dir), QStringList{"Hello.java"});
+}
+
+} // namespace

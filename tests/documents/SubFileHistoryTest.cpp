@@ -1,0 +1,253 @@
+#include "documents/SubFileHistory.h"
+
+#include "platform/Cp932.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::string cp932Path(const QString &local)
+{
+    return platform::cp932::fromLocal(local.toStdString());
+}
+
+std::vector<std::string> captions(const QMenu &menu)
+{
+    std::vector<std::string> texts;
+    for (const QAction *item : menu.actions())
+        texts.push_back(item->text().toStdString());
+    return texts;
+}
+
+std::string lines(std::initializer_list<const char *> items)
+{
+    std::string bytes;
+    for (const char *item : items)
+        bytes += std::string(item) + "\r\n";
+    return bytes;
+}
+
+class HistoryTest : public ::testing::Test
+{
+protected:
+    QString dir = testenv::freshDir("history");
+    QString file = dir + "/History";
+    QMenu menu;
+    std::vector<std::string> opened;
+    ScriptedDialogs dialogs; // any message box not scripted fails the test
+
+    std::unique_ptr<TSubFileHistory> make()
+    {
+        return std::make_unique<TSubFileHistory>(9, cp932Path(file), &menu, [this](std::string path) {
+            opened.push_back(path);
+        });
+    }
+};
+
+TEST(HistoryFormat, ReadsEveryLineBreakFormNulAndUnterminatedLastLine)
+{
+    using V = std::vector<std::string>;
+    const struct
+    {
+        std::string bytes;
+        V entries;
+    } cases[] = {
+        {"", V{}},
+        {"a\r\nb\r\n", V{"a", "b"}},
+        {"a\rb\r", V{"a", "b"}},
+        {"a\nb\n", V{"a", "b"}},
+        {"a\r\nb", V{"a", "b"}},
+        {"a\n\rb", V{"a", "", "b"}},
+        {"\r\n", V{""}},
+        {"a\r\n\r\nb\r\n", V{"a", "", "b"}},
+        {std::string("a\r\nb\0c\r\nd\r\n", 11), V{"a", "b"}},
+        {std::string("\0a\r\n", 4), V{}},
+        {"  spaced  \r\n", V{"  spaced  "}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TSubFileHistory::parse(c.bytes), c.entries) << testing::PrintToString(c.bytes);
+}
+
+TEST(HistoryFormat, WritesEveryLineWithCrLfAndAnEmptyListAsNothing)
+{
+    EXPECT_EQ(TSubFileHistory::format({}), "");
+    EXPECT_EQ(TSubFileHistory::format({""}), "\r\n");
+    EXPECT_EQ(TSubFileHistory::format({"a", "b"}), "a\r\nb\r\n");
+}
+
+TEST(HistoryFormat, ComparesWholePathsIgnoringLetterCaseOfCharactersNotBytes)
+{
+    const struct
+    {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"/src/Hello.java", "/SRC/hello.JAVA", true},
+        {"/src/Hello.java", "/src/Hello.jav", false},
+        {"/src/Ｈｅｌｌｏ.java"_sj, "/src/ｈＥＬＬＯ.java"_sj, true},
+        // ア is 83 41 and ャ is 83 61: trail bytes that differ only as ASCII letters do.
+        {"/src/ア.java"_sj, "/src/ャ.java"_sj, false},
+        {"", "", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TSubFileHistory::samePath(c.a, c.b), c.same) << utf8(c.a) << " / " << utf8(c.b);
+}
+
+TEST_F(HistoryTest, NoFileGivesAnEmptyMenuSilentlyAndAZeroByteFileAtClose)
+{
+    make().reset();
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(testenv::readFile(file), "");
+}
+
+TEST_F(HistoryTest, TwelveLinesShowTheFirstNineAndAreRewrittenAsNine)
+{
+    std::string bytes;
+    for (int i = 1; i <= 12; ++i)
+        bytes += "/p/f" + std::to_string(i) + ".java\r\n";
+    testenv::writeFile(file, bytes);
+    auto history = make();
+    const auto shown = captions(menu);
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown.front(), "&1 /p/f1.java");
+    EXPECT_EQ(shown.back(), "&9 /p/f9.java");
+    history.reset();
+    std::string nine;
+    for (int i = 1; i <= 9; ++i)
+        nine += "/p/f" + std::to_string(i) + ".java\r\n";
+    EXPECT_EQ(testenv::readFile(file), nine);
+}
+
+TEST_F(HistoryTest, CaptionsShowTheDecodedPathUnescaped)
+{
+    testenv::writeFile(file, "/作業/R&D.java\r\n"_sj);
+    auto history = make();
+    EXPECT_EQ(captions(menu), std::vector<std::string>{"&1 /作業/R&D.java"});
+}
+
+TEST_F(HistoryTest, ChoosingABlankEntryOpensAnEmptyPathOnceTheMenuIsDone)
+{
+    testenv::writeFile(file, lines({"/a.java", "", "/c.java"}));
+    auto history = make();
+    ASSERT_EQ(captions(menu), (std::vector<std::string>{"&1 /a.java", "&2 ", "&3 /c.java"}));
+    menu.actions().at(1)->trigger();
+    EXPECT_TRUE(opened.empty()) << "the open runs after the menu's signal has returned";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<std::string>{""});
+    EXPECT_EQ(history->entries().size(), 3u) << "choosing leaves the list alone";
+}
+
+TEST_F(HistoryTest, AnOpenThatRebuildsTheMenuFromTheClickIsSafe)
+{
+    testenv::writeFile(file, lines({"/a.java", "/b.java"}));
+    std::unique_ptr<TSubFileHistory> history;
+    history = std::make_unique<TSubFileHistory>(9, cp932Path(file), &menu, [&](std::string path) {
+        history->AddFile(path);
+    });
+    menu.actions().at(1)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /b.java", "&2 /a.java"}));
+}
+
+TEST_F(HistoryTest, AddingMovesToTopAndACaseVariantReplacesKeepingTheNewText)
+{
+    testenv::writeFile(file, lines({"/a.java", "/b.java", "/c.java"}));
+    auto history = make();
+    history->AddFile("/c.java");
+    EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /c.java", "&2 /a.java", "&3 /b.java"}));
+    history->AddFile("/B.JAVA");
+    EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /B.JAVA", "&2 /c.java", "&3 /a.java"}));
+    history.reset();
+    EXPECT_EQ(testenv::readFile(file), lines({"/B.JAVA", "/c.java", "/a.java"}));
+}
+
+TEST_F(HistoryTest, RemoveTakesOutACaseVariantAndIgnoresAnUnknownPath)
+{
+    testenv::writeFile(file, lines({"/a.java", "/b.java"}));
+    auto history = make();
+    history->RemoveFile("/x.java");
+    history->RemoveFile("/A.java");
+    EXPECT_EQ(captions(menu), std::vector<std::string>{"&1 /b.java"});
+}
+
+TEST_F(HistoryTest, AnEmptyPathOnlyRebuilds)
+{
+    testenv::writeFile(file, lines({"/a.java", "/b.java"}));
+    auto history = make();
+    history->AddFile("");
+    EXPECT_EQ(history->entries(), (std::vector<std::string>{"/a.java", "/b.java"}));
+    EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /a.java", "&2 /b.java"}));
+}
+
+TEST_F(HistoryTest, ATenthFilePushesTheOldestOut)
+{
+    auto history = make();
+    for (int i = 1; i <= 10; ++i)
+        history->AddFile("/f" + std::to_string(i) + ".java");
+    const auto shown = captions(menu);
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown.front(), "&1 /f10.java");
+    EXPECT_EQ(shown.back(), "&9 /f2.java");
+}
+
+TEST_F(HistoryTest, ClearAllThenCloseLeavesAZeroByteFile)
+{
+    testenv::writeFile(file, lines({"/a.java", "/b.java"}));
+    auto history = make();
+    history->ClearAll();
+    EXPECT_TRUE(menu.actions().isEmpty());
+    EXPECT_TRUE(history->entries().empty());
+    EXPECT_EQ(testenv::readFile(file), lines({"/a.java", "/b.java"})) << "written only at close";
+    history.reset();
+    EXPECT_EQ(testenv::readFile(file), "");
+}
+
+TEST_F(HistoryTest, ItemsOfAClearedMenuDoNothingWhenStillTriggered)
+{
+    testenv::writeFile(file, lines({"/a.java"}));
+    auto history = make();
+    QAction *item = menu.actions().at(0);
+    history->AddFile("/b.java");
+    item->trigger(); // removed from the menu but not yet deleted
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(HistoryTest, AFileThatCannotBeWrittenIsReportedAndTheCloseGoesOn)
+{
+    testenv::writeFile(dir + "/plain", "x");
+    file = dir + "/plain/History"; // a folder that is a file: nothing can be created there
+    dialogs.messageAnswers.push_back(platform::MsgResult::OK);
+    auto history = make();
+    history->AddFile("/a.java");
+    history.reset();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const auto &box = dialogs.messages.front();
+    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_EQ(box.title, "エラー");
+    EXPECT_EQ(box.text, "履歴を保存できません");
+    EXPECT_EQ(box.buttons, platform::MsgButtons::OK);
+    EXPECT_EQ(box.icon, platform::MsgIcon::Error);
+}
+
+TEST_F(HistoryTest, TheFileNameIsMadeAbsolute)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir);
+    TSubFileHistory history(9, "History", nullptr, {});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(history.fileName(), cp932Path(dir + "/History"));
+}
+
+} // namespace
