@@ -1,0 +1,119 @@
+#include "toolchain/CompileRules.h"
+
+#include "platform/Cp932.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace toolchain;
+
+TEST(CanCompile, ChecksInOrderAndStopsAtTheFirstFailure)
+{
+    const std::set<std::string> files = {"/jdk/bin/javac", "/jdk root/javac", "/javac"};
+    const auto exists = [&files](const std::string &p) { return files.count(p) > 0; };
+    struct Case
+    {
+        bool hasLines;
+        const char *binDir;
+        const char *file;
+        CompileCheck expected;
+    };
+    const Case cases[] = {
+        {false, "", "x.txt", CompileCheck::NoCode},
+        {true, "", "x.txt", CompileCheck::NoBinDir},
+        {true, "/nojdk/bin", "x.txt", CompileCheck::BadBinDir},
+        {true, "/jdk/bin", "/w/Hello.java", CompileCheck::Ready},
+        {true, "/jdk/bin", "/w/Hello.JAVA", CompileCheck::Ready},
+        {true, "/jdk root", "/w/My App.java", CompileCheck::Ready},
+        {true, "/", "/w/Hello.java", CompileCheck::Ready},
+        {true, "/jdk/bin", "/w/Hello.jav", CompileCheck::NotJavaSource},
+        {true, "/jdk/bin", "/w/Hello", CompileCheck::NotJavaSource},
+        {true, "/jdk/bin", "/w.java/Hello", CompileCheck::NotJavaSource},
+        {true, "/jdk/bin", "/w/Hello.java.txt", CompileCheck::NotJavaSource},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CanCompile(c.hasLines, c.binDir, c.file, exists), c.expected)
+            << c.binDir << " " << c.file;
+}
+
+TEST(CanCompile, ReportsEachFailureWithItsWarning)
+{
+    struct Case
+    {
+        CompileCheck check;
+        const char *title;
+        const char *text;
+    };
+    const Case cases[] = {
+        {CompileCheck::NoCode, "コードエラー", "コンパイルするコードがありません。     "},
+        {CompileCheck::NoBinDir,
+         "環境エラー",
+         "Java 2 SDKのbinパスがないのでコンパイルできません。     \n\nJava 2 "
+         "SDKのbinパスを設定してください。"},
+        {CompileCheck::BadBinDir,
+         "binパスエラー",
+         "Java 2 SDKのbinパスが不正なためコンパイルできません。     "
+         "\n\nbinパスを確認してください。"},
+        {CompileCheck::NotJavaSource,
+         "ファイルエラー",
+         "Java ソースファイル以外はコンパイルできません。     "},
+    };
+    for (const Case &c : cases) {
+        ScriptedDialogs dialogs;
+        dialogs.messageAnswers = {platform::MsgResult::OK};
+        EXPECT_FALSE(ReportCanCompile(nullptr, c.check));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].title, c.title);
+        EXPECT_EQ(dialogs.messages[0].text, c.text);
+        EXPECT_EQ(dialogs.messages[0].buttons, platform::MsgButtons::OK);
+        EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
+    }
+    ScriptedDialogs none;
+    EXPECT_TRUE(ReportCanCompile(nullptr, CompileCheck::Ready));
+    EXPECT_TRUE(none.messages.empty());
+}
+
+TEST(JavacCommand, KeepsAPathWithBlanksAsOneArgument)
+{
+    EXPECT_EQ(JavacPath("/usr/lib/jvm/x/bin"), "/usr/lib/jvm/x/bin/javac");
+    EXPECT_EQ(JavacPath("/"), "/javac");
+    const std::vector<std::string> expected = {"-encoding", "windows-31j", "/w/My App.java"};
+    EXPECT_EQ(JavacArguments("/w/My App.java"), expected);
+}
+
+TEST(EvaluateCompile, ErrorsExactlyWhenJavacFails)
+{
+    using platform::process::RunCapturedResult;
+    const std::string warning = "/w/untitled.java:4: warning: [removal] Applet\n1 warning\n";
+
+    RunCapturedResult warningsOnly{warning, true, false, 0};
+    CompileResult r = EvaluateCompile(warningsOnly, "/jdk/javac");
+    EXPECT_FALSE(r.hasErrors);
+
+    RunCapturedResult failed{warning + "/w/untitled.java:6: error: ';' expected\n1 error\n",
+                             true,
+                             false,
+                             1};
+    r = EvaluateCompile(failed, "/jdk/javac");
+    EXPECT_TRUE(r.hasErrors);
+    EXPECT_EQ(r.firstError, 2);
+    EXPECT_EQ(r.lines.size(), 4u);
+
+    // A failure without any position still counts, and its output is kept for the pane.
+    RunCapturedResult noPosition{"error: file not found: X.java\n", true, false, 2};
+    r = EvaluateCompile(noPosition, "/jdk/javac");
+    EXPECT_TRUE(r.hasErrors);
+    EXPECT_EQ(r.firstError, -1);
+    EXPECT_EQ(r.lines, std::vector<std::string>{"error: file not found: X.java"});
+
+    RunCapturedResult crashed{"", true, true, 0};
+    EXPECT_TRUE(EvaluateCompile(crashed, "/jdk/javac").hasErrors);
+
+    RunCapturedResult notStarted{};
+    r = EvaluateCompile(notStarted, "/jdk/javac");
+    EXPECT_TRUE(r.hasErrors);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(utf8(r.lines[0]), "コンパイラ \"/jdk/javac\" を起動できませんでした。");
+}

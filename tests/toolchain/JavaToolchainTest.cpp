@@ -1,0 +1,282 @@
+// The toolchain with the real JDK: compiles, a run in a scripted terminal, the applet viewer.
+#include "toolchain/CompileRules.h"
+#include "toolchain/CompilerMessages.h"
+#include "toolchain/ProcessLaunch.h"
+#include "toolchain/RunScript.h"
+
+#include "platform/Cp932.h"
+#include "platform/Folders.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace toolchain;
+
+namespace {
+
+// The JDK's bin folder, as the user would pick it: where javac really lives.
+std::string jdkBinDir()
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    if (javac.isEmpty())
+        return {};
+    return platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+}
+
+std::string data(const char *name)
+{
+    return testenv::readFile(QString(QUORVA_TEST_DATA_DIR) + "/toolchain/" + name);
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : name_(name)
+        , had_(qEnvironmentVariableIsSet(name))
+        , old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
+class JavaToolchain : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        binDir = jdkBinDir();
+        if (binDir.empty())
+            GTEST_SKIP() << "no javac on PATH";
+    }
+
+    // A folder holding `content` as untitled.java (and the applet page when given).
+    std::string sourceIn(const QString &folderName,
+                         const std::string &content,
+                         const char *fileName = "untitled.java")
+    {
+        dir = testenv::freshDir(folderName);
+        testenv::writeFile(dir + "/" + fileName, content);
+        return platform::fromQt(dir) + "/" + platform::fromQt(QString::fromUtf8(fileName));
+    }
+
+    std::string binDir;
+    QString dir;
+};
+
+} // namespace
+
+TEST_F(JavaToolchain, ApplicationTemplateCompilesWithoutErrors)
+{
+    const std::string file = sourceIn("app", data("application.java"));
+    const CompileResult r = CompileSource(binDir, file);
+    EXPECT_FALSE(r.hasErrors);
+    EXPECT_TRUE(QFile::exists(dir + "/untitled.class"));
+}
+
+TEST_F(JavaToolchain, AppletTemplateCompilesWithWarningsOnly)
+{
+    const std::string file = sourceIn("applet", data("applet.java"));
+    const auto run = RunCaptured(JavacPath(binDir), JavacArguments(file), kCompileFolder);
+    const CompileResult r = EvaluateCompile(run, JavacPath(binDir));
+    EXPECT_FALSE(r.hasErrors) << run.output;
+    EXPECT_TRUE(QFile::exists(dir + "/untitled.class"));
+    // javac warns that Applet is deprecated, in a line that names a position: that must not
+    // count as an error.
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_TRUE(ParseCompilerMessage(run.output).hasPosition());
+    EXPECT_EQ(r.firstError, -1);
+}
+
+TEST_F(JavaToolchain, BrokenSourceGivesItsFirstErrorPosition)
+{
+    const std::string file = sourceIn("日本語 フォルダ", data("Broken.java"), "Broken.java");
+    const CompileResult r = CompileSource(binDir, file);
+    ASSERT_TRUE(r.hasErrors);
+    ASSERT_GE(r.firstError, 0);
+    const CompilerPosition p = ParseCompilerMessage(r.lines[std::size_t(r.firstError)]);
+    EXPECT_EQ(p.ErrorFile, file);
+    EXPECT_EQ(p.ErrorLine, 5);
+    // The source excerpt javac quotes comes back readable.
+    bool excerptFound = false;
+    for (const std::string &line : r.lines)
+        excerptFound |= line.find("System.out.println(s)") != std::string::npos;
+    EXPECT_TRUE(excerptFound);
+}
+
+TEST_F(JavaToolchain, AStringLiteralInCp932SurvivesTheCompile)
+{
+    const std::string source = "class untitled {\r\n  public static void main(String a[]) {\r\n"
+                               "    System.out.println(\"表示ソース\");\r\n  }\r\n}\r\n"_sj;
+    const std::string file = sourceIn("cp932", source);
+    ASSERT_FALSE(CompileSource(binDir, file).hasErrors);
+    const auto run
+        = RunCaptured(binDir + "/java",
+                      {"-Dstdout.encoding=UTF-8", "-cp", platform::fromQt(dir), "untitled"},
+                      "/");
+    EXPECT_EQ(run.output, "表示ソース\n"_sj);
+}
+
+TEST_F(JavaToolchain, RunsTheApplicationInATerminalAndCleansUp)
+{
+    const std::string file = sourceIn("run app", data("application.java"));
+    ASSERT_FALSE(CompileSource(binDir, file).hasErrors);
+    const QString log = testenv::freshDir("terminal") + "/log.txt";
+    ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
+    ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
+
+    const std::string temp = platform::folders::privateTempDir();
+    RunRequest request;
+    request.BinDir = binDir;
+    request.CurrentFile = file;
+    request.CurrentDir = platform::fromQt(dir) + "/";
+    request.BatchPath = temp + "~$$.sh";
+    request.PifPath = temp + "~$$.pif";
+    request.RetFile = "~ret.tmp";
+    request.ProgramType = 1;
+    testenv::writeFile(platform::toQt(request.PifPath), "left over");
+
+    ScriptedDialogs dialogs;
+    RunProgram(nullptr, request);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    const std::string output = testenv::readFile(log);
+    EXPECT_NE(output.find("Quorva Ver.0.4.2"), std::string::npos) << output;
+    EXPECT_NE(output.find("untitled を実行しています。しばらくお待ちください..."), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Hello World!"), std::string::npos) << output;
+    EXPECT_NE(output.find("続行するには何かキーを押してください . . ."), std::string::npos)
+        << output;
+    EXPECT_NE(testenv::readFile(log + ".ls").find("~ret.tmp"), std::string::npos);
+
+    EXPECT_FALSE(QFile::exists(platform::toQt(request.BatchPath)));
+    EXPECT_FALSE(QFile::exists(platform::toQt(request.PifPath)));
+    EXPECT_FALSE(QFile::exists(dir + "/~ret.tmp"));
+}
+
+TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
+{
+    const std::string file = sourceIn("run applet", data("applet.java"));
+    ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
+    RunRequest request;
+    request.BinDir = binDir;
+    request.CurrentFile = file;
+    request.CurrentDir = platform::fromQt(dir) + "/";
+    request.HtmlFile = platform::fromQt(dir) + "/gone.html";
+    request.BatchPath = platform::folders::privateTempDir() + "~$$.sh";
+    request.RetFile = "~ret.tmp";
+    request.ProgramType = 0;
+
+    ScriptedDialogs dialogs;
+    dialogs.messageAnswers = {platform::MsgResult::OK};
+    RunProgram(nullptr, request);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "実行エラー");
+    EXPECT_EQ(dialogs.messages[0].text, utf8(MissingHtmlText(request.HtmlFile)));
+    EXPECT_FALSE(QFile::exists(platform::toQt(request.BatchPath)));
+}
+
+TEST(Terminal, TriesTerminalThenTheDefaultsAndSaysSoWhenNoneIsThere)
+{
+    const QString empty = testenv::freshDir("emptypath");
+    ScopedEnv path("PATH", empty.toLocal8Bit());
+    ScopedEnv terminal("TERMINAL", "my-term");
+    EXPECT_EQ(TerminalCandidates(),
+              (std::vector<std::string>{"my-term", "x-terminal-emulator", "xterm"}));
+    EXPECT_TRUE(InterpreterPrefix().empty());
+    EXPECT_NE(utf8(NoTerminalText()).find("my-term, x-terminal-emulator, xterm"), std::string::npos);
+
+    const QString src = testenv::freshDir("noterm");
+    RunRequest request;
+    request.CurrentFile = platform::fromQt(src) + "/Hello.java";
+    request.CurrentDir = platform::fromQt(src) + "/";
+    request.BatchPath = platform::fromQt(src) + "/~$$.sh";
+    request.RetFile = "~ret.tmp";
+    ScriptedDialogs dialogs;
+    dialogs.messageAnswers = {platform::MsgResult::OK};
+    RunProgram(nullptr, request);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "実行エラー");
+    EXPECT_TRUE(
+        QDir(src).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST(Terminal, FindsTheTerminalNamedInTheEnvironment)
+{
+    const QString fake = QString(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh";
+    ScopedEnv terminal("TERMINAL", fake.toLocal8Bit());
+    EXPECT_EQ(InterpreterPrefix(),
+              (std::vector<std::string>{platform::fromQt(fake), "-e", "/bin/sh"}));
+}
+
+TEST_F(JavaToolchain, AppletViewerShowsTheAppletTemplate)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    const QString viewer = QString(QUORVA_BINARY_DIR) + "/helpers/appletviewer";
+    if (!QFile::exists(viewer))
+        GTEST_SKIP() << "applet viewer not built (no javac at configure time)";
+    sourceIn("viewer", data("applet.java"));
+    testenv::writeFile(dir + "/untitled.html", data("applet.html"));
+    ASSERT_FALSE(CompileSource(binDir, platform::fromQt(dir) + "/untitled.java").hasErrors);
+
+    QProcess app;
+    app.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", platform::toQt(binDir) + ":" + env.value("PATH"));
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(viewer, {"untitled.html"});
+    ASSERT_TRUE(app.waitForStarted());
+
+    QString windowId;
+    for (int i = 0; i < 100 && windowId.isEmpty() && app.state() == QProcess::Running; ++i) {
+        QProcess search;
+        search.start("xdotool", {"search", "--name", "untitled"});
+        search.waitForFinished();
+        windowId = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        if (windowId.isEmpty())
+            QThread::msleep(200);
+    }
+    ASSERT_FALSE(windowId.isEmpty()) << app.readAll().toStdString();
+    QThread::msleep(1000); // let it paint
+
+    QProcess name;
+    name.start("xdotool", {"getwindowname", windowId});
+    name.waitForFinished();
+    EXPECT_EQ(QString::fromUtf8(name.readAllStandardOutput()).trimmed(),
+              QString::fromUtf8("アプレット ビューア: untitled"));
+
+    const QString shot = QString(QUORVA_BINARY_DIR) + "/applet-viewer.png";
+    QFile::remove(shot);
+    QProcess import;
+    import.start("import", {"-window", "root", shot});
+    import.waitForFinished(20000);
+    EXPECT_FALSE(QImage(shot).isNull());
+
+    EXPECT_EQ(app.state(), QProcess::Running);
+    app.kill();
+    app.waitForFinished();
+}

@@ -1,0 +1,160 @@
+#include "toolchain/RunScript.h"
+
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/Process.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace toolchain;
+
+TEST(RunScript, ApplicationAndAppletTexts)
+{
+    const RunScriptParams application{"/usr/lib/jvm/java-17/bin",
+                                      "/opt/quorva/helpers/",
+                                      "/home/u/Quorva/work/",
+                                      "~ret.tmp",
+                                      false};
+    const std::string expected
+        = "#!/bin/sh\n"
+          "echo 'Quorva Ver.0.4.2 Java プログラムの実行ウィンドウです。'\n"
+          "PATH='/usr/lib/jvm/java-17/bin':'/opt/quorva/helpers':\"$PATH\"; export PATH\n"
+          "cd '/home/u/Quorva/work/' || exit 1\n"
+          "echo > '~ret.tmp'\n"
+          "echo \"$1 を実行しています。しばらくお待ちください...\"\n"
+          "echo\n"
+          "java \"$1\"\n"
+          "echo\n"
+          "printf '%s' '続行するには何かキーを押してください . . .'; stty raw -echo 2>/dev/null; "
+          "dd bs=1 count=1 >/dev/null 2>&1; stty sane 2>/dev/null; echo\n";
+    EXPECT_EQ(utf8(RunScriptText(application)), expected);
+
+    RunScriptParams applet = application;
+    applet.applet = true;
+    std::string appletExpected = expected;
+    appletExpected.replace(appletExpected.find("java \"$1\""), 9, "appletviewer \"$1\"");
+    EXPECT_EQ(utf8(RunScriptText(applet)), appletExpected);
+}
+
+TEST(RunScript, ShellQuoteEscapesSingleQuotes)
+{
+    EXPECT_EQ(ShellQuote(""), "''");
+    EXPECT_EQ(ShellQuote("a b"), "'a b'");
+    EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
+}
+
+TEST(RunArgument, ClassOrPageNameUpToTheFirstBlank)
+{
+    struct Case
+    {
+        bool applet;
+        const char *file;
+        const char *html;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {false, "/w/Hello.java", "", "Hello"},
+        {false, "/w/My App.java", "", "My"},
+        {false, "/w.d/Hello", "", "Hello"},
+        {true, "/w/Hello.java", "/pages/Hello.html", "Hello.html"},
+        {true, "/w/Hello.java", "/pages/My Page.html", "My"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RunArgument(c.applet, c.file, c.html), c.expected) << c.file << c.html;
+}
+
+TEST(RunScript, MissingPageMessage)
+{
+    EXPECT_EQ(utf8(MissingHtmlText("/w/a.html")),
+              "アプレットを実行するのに必要なファイル \n\"/w/a.html\" がありません。     \n\n"
+              "ファイルを確認してから再実行してください。");
+    EXPECT_EQ(utf8(RunErrorTitle()), "実行エラー");
+}
+
+TEST(RunScript, WrittenInUtf8ReplacingTheOldFile)
+{
+    const QString dir = testenv::freshDir("write");
+    const std::string path = platform::fromQt(dir) + "/~$$.sh";
+    testenv::writeFile(dir + "/~$$.sh", "old text that is longer than the new one\n");
+    WriteRunScript(path, "echo 'あ'\n"_sj);
+    EXPECT_EQ(testenv::readFile(dir + "/~$$.sh"), "echo 'あ'\n");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_THROW(WriteRunScript("/no/such/folder/x.sh", "x"), platform::Error);
+}
+
+TEST(DeleteRunFiles, DeletesScriptThenPifThenMarker)
+{
+    const QString dir = testenv::freshDir("delete");
+    const std::string base = platform::fromQt(dir);
+    const RunFiles files{base + "/~$$.sh", base + "/~$$.pif", base + "/~ret.tmp"};
+    for (const char *name : {"/~$$.sh", "/~$$.pif", "/~ret.tmp"})
+        testenv::writeFile(dir + name, "x");
+    std::vector<std::string> seen;
+    DeleteRunFiles(files, [&] {
+        std::string state;
+        for (const char *name : {"/~$$.sh", "/~$$.pif", "/~ret.tmp"})
+            state += QFile::exists(dir + name) ? '1' : '0';
+        seen.push_back(state);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"011", "001", "000"}));
+    // Missing files are no failure.
+    DeleteRunFiles(files, [] {});
+}
+
+// Names that would run a command if any part of the script let them out of their quotes.
+TEST(RunScript, NoNameCanRunACommand)
+{
+    const char *names[] = {
+        "plain",
+        "with blank",
+        "it's",
+        "$(touch PWNED)",
+        "`touch PWNED`",
+        "a; touch PWNED",
+        "a\ntouch PWNED",
+        "a'\"$HOME\"'b",
+        "日本語 フォルダ",
+    };
+    for (const char *raw : names) {
+        const std::string name = platform::fromQt(QString::fromUtf8(raw));
+        const QString root = testenv::freshDir("inject");
+        const QString bin = root + "/bin " + platform::toQt(name);
+        const QString helper = root + "/helpers " + platform::toQt(name);
+        const QString source = root + "/src " + platform::toQt(name);
+        for (const QString &d : {bin, helper, source})
+            ASSERT_TRUE(QDir().mkpath(d));
+        // A fake java that records its argument and where it ran.
+        testenv::writeFile(bin + "/java",
+                           "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$PWD\" > \"$0.log\"\n");
+        QFile::setPermissions(bin + "/java", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const std::string script = platform::fromQt(root) + "/run.sh";
+        WriteRunScript(script,
+                       RunScriptText({platform::fromQt(bin),
+                                      platform::fromQt(helper),
+                                      platform::fromQt(source) + "/",
+                                      "~ret.tmp",
+                                      false}));
+        EXPECT_EQ(platform::process::runCaptured("/bin/sh", {"-n", script}, "/").exitCode, 0);
+        const auto run = platform::process::runCaptured("/bin/sh",
+                                                        {"-c",
+                                                         "printf x | /bin/sh \"$0\" \"$1\"",
+                                                         script,
+                                                         name},
+                                                        platform::fromQt(root));
+        EXPECT_EQ(run.exitCode, 0) << raw << "\n" << run.output;
+        EXPECT_EQ(testenv::readFile(bin + "/java.log"),
+                  platform::cp932::toLocal(name) + "|"
+                      + platform::cp932::toLocal(platform::fromQt(source)))
+            << raw;
+        EXPECT_TRUE(QFile::exists(source + "/~ret.tmp")) << raw;
+        const QStringList everywhere = {root, bin, helper, source, QDir::currentPath()};
+        for (const QString &d : everywhere)
+            EXPECT_FALSE(QFile::exists(d + "/PWNED")) << raw << " in " << d.toStdString();
+    }
+}
