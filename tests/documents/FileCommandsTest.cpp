@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "documents/Templates.h"
+#include "platform/Errors.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -92,7 +93,7 @@ TEST_F(FileCommandsTest, OpeningAMissingFileWarnsAndChangesNothing)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Quorva");
     EXPECT_EQ(dialogs.messages[0].text,
-              utf8("ファイル \"" + missing
+              utf8("ファイル \""_sj + missing
                    + "\" が見つかりません。     \nパスとファイル名が正しいか確認してください。"_sj));
     EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
     EXPECT_EQ(dialogs.messages[0].owner, nullptr);
@@ -181,18 +182,18 @@ TEST_F(FileCommandsTest, SaveAllAsksEveryModifiedPageAndComesBackToTheCurrentOne
         form->OpenFileIntoPage(p);
         type("x");
     }
-    form->SelectTab(1);
-    form->RestorePage();
+    clickTab(1);
     dialogs.messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes};
     form->FileMenuSaveAllClick();
     ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_NE(dialogs.messages[0].text.find("C.java"), std::string::npos);
     EXPECT_NE(dialogs.messages[2].text.find("A.java"), std::string::npos);
-    EXPECT_EQ(bytesOf(c), "c\r\nx");
+    EXPECT_EQ(bytesOf(c), "xc\r\n");
     EXPECT_EQ(bytesOf(b), "b\r\n");
-    EXPECT_EQ(bytesOf(a), "a\r\nx");
+    EXPECT_EQ(bytesOf(a), "xa\r\n");
     EXPECT_EQ(currentPage(), 1);
-    EXPECT_EQ(text(), "b\r\nx\r\n"); // restored pages end with a line break
+    EXPECT_EQ(text(), "xb\r\n");
+    EXPECT_TRUE(form->SourceRichEd->isModified());
 }
 
 TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUnnamedMainPage)

@@ -26,11 +26,11 @@ TEST_F(PagesTest, SwitchingPagesKeepsTextMarkCaretAndScrollPosition)
     ASSERT_EQ(currentPage(), 0);
     EXPECT_EQ(text(), numberedLines(300, "main "));
     EXPECT_EQ(panel(1), "");
-    form->SourceRichEd->lineScroll(120);
-    const int top = form->SourceRichEd->firstVisibleLine();
-    ASSERT_GT(top, 0);
     form->SourceRichEd->setSelStart(form->SourceRichEd->lineIndex(150) + 3);
     type("X"); // modifies the main page
+    form->SourceRichEd->lineScroll(-20);
+    const int top = form->SourceRichEd->firstVisibleLine();
+    ASSERT_GT(top, 0);
 
     clickTab(1);
     EXPECT_EQ(text(), "second page\r\n"); // a stored and restored page ends with a line break
