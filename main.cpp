@@ -12,7 +12,8 @@ int main(int argc, char **argv)
     try {
         QApplication::setApplicationName("Quorva");
         platform::fonts::installSubstitutions();
-        QApplication::setFont(platform::fonts::makeFont(platform::fonts::kPGothic, 9));
+        // The window's font is 12 pixels high, as the form is laid out for it.
+        QApplication::setFont(platform::fonts::makeFont(platform::fonts::kPGothic, -12));
         TMainForm mainForm;
         CompileForm = new TCompileForm(&mainForm);
         mainForm.show();

@@ -64,6 +64,11 @@ TMainForm::TMainForm(QWidget *parent)
         item->setShortcutContext(Qt::WidgetShortcut);
     SourceRichEd->setContextMenuPolicy(Qt::CustomContextMenu);
 
+    // The label sizes itself to its caption; the selector keeps its place unless the text needs it.
+    Label1->adjustSize();
+    if (Label1->geometry().right() + 4 > ProgTypeComboBox->x())
+        ProgTypeComboBox->move(Label1->geometry().right() + 4, ProgTypeComboBox->y());
+
     FontUpDown->setRange(8, 30);
     FontUpDown->setBuddy(FontEdit);
     FontUpDown->setPosition(9);
