@@ -429,8 +429,11 @@ TEST(SourceRichEd, KeysReachTheHandlersAsVirtualKeysAndCharacters)
         if (key == consumePress)
             key = 0;
     };
-    editor.onShortcut = [](const QKeyCombination &key) {
-        return key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+    int shortcutsTaken = 0;
+    editor.onShortcut = [&](const QKeyCombination &key) {
+        const bool menu = key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+        shortcutsTaken += menu;
+        return menu;
     };
 
     struct Case
@@ -482,18 +485,23 @@ TEST(SourceRichEd, KeysReachTheHandlersAsVirtualKeysAndCharacters)
     sendKey(&editor, Qt::Key_E, Qt::NoModifier, "e");
     EXPECT_EQ(editor.text(), "e");
 
-    // A key taken as a menu shortcut reaches neither handler nor the editor.
+    // A key taken as a menu shortcut runs its command once per press (the shortcut override
+    // takes it, the key press that follows is swallowed) and reaches neither handler nor the
+    // editor.
     downs.clear();
     presses.clear();
-    sendKey(&editor, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    for (int i = 1; i <= 3; ++i) {
+        sendKey(&editor, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+        EXPECT_EQ(shortcutsTaken, i);
+    }
     EXPECT_TRUE(downs.empty());
+    EXPECT_TRUE(presses.empty());
     EXPECT_EQ(editor.text(), "e");
     QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    override.ignore();
     QApplication::sendEvent(&editor, &override);
     EXPECT_TRUE(override.isAccepted());
-    QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_Y, Qt::ControlModifier, "\x19");
-    other.ignore();
-    QApplication::sendEvent(&editor, &other);
+    EXPECT_EQ(shortcutsTaken, 4);
 
     // Insert toggles overwrite; Shift+Insert and Ctrl+Insert reach onKeyDown but do not.
     downs.clear();
