@@ -4,6 +4,7 @@
 #include "platform/SourceRichEd.h"
 
 #include <QKeyEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -107,6 +108,28 @@ void BM_ShowDocumentSwap(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ShowDocumentSwap)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineSetDocumentSwap(benchmark::State &state)
+{
+    const QString text = platform::cp932::toUnicode(javaText());
+    QObject owner;
+    QTextDocument a(&owner);
+    QTextDocument b(&owner);
+    for (QTextDocument *document : {&a, &b}) {
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+        document->setPlainText(text);
+    }
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(800, 600);
+    edit.show();
+    bool first = true;
+    for (auto _ : state) {
+        edit.setDocument(first ? &a : &b);
+        first = !first;
+    }
+}
+BENCHMARK(BM_BaselineSetDocumentSwap)->Unit(benchmark::kMillisecond);
 
 void BM_Text(benchmark::State &state)
 {
