@@ -216,9 +216,6 @@ TEST(SourceRichEd, DuplicateCodesSurviveEditsElsewhereButNotRetyping)
 
     // Pasted after a duplicate, and typed over a selected duplicate.
     editor.setSelStart(3);
-    QMimeData mime;
-    mime.setText(QStringLiteral("≒"));
-    editor.setSelStart(3);
     QApplication::clipboard()->setMimeData(new QMimeData);
     QApplication::clipboard()->setText(QStringLiteral("≒"));
     editor.paste();
@@ -516,7 +513,7 @@ TEST(SourceRichEd, KeysReachTheHandlersAsVirtualKeysAndCharacters)
     EXPECT_EQ(downs, (std::vector<int>{0x2D, 0x2D, 0x2D, 0x2D}));
 }
 
-TEST(SourceRichEd, AppearanceKeepsTheDesignValues)
+TEST(SourceRichEd, AppearanceKeepsTheValuesSet)
 {
     SourceRichEd editor;
     EXPECT_EQ(editor.color(), platform::colors::clWindow);
