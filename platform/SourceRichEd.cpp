@@ -172,16 +172,18 @@ std::string encodeWithBreaks(QString text)
 {
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     const std::string encoded = cp932::fromUnicode(text);
-    const auto breaks = std::count(encoded.begin(), encoded.end(), '\n');
-    if (breaks == 0)
+    std::size_t next = encoded.find('\n');
+    if (next == std::string::npos)
         return encoded;
     std::string out;
-    out.reserve(encoded.size() + std::size_t(breaks));
-    for (const char c : encoded) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
+    out.reserve(encoded.size() + encoded.size() / 16);
+    std::size_t done = 0;
+    for (; next != std::string::npos; next = encoded.find('\n', done)) {
+        out.append(encoded, done, next - done);
+        out.append("\r\n");
+        done = next + 1;
     }
+    out.append(encoded, done, std::string::npos);
     return out;
 }
 
@@ -190,10 +192,15 @@ std::string encodeRange(const QTextDocument *document, int from, int to)
 {
     if (to <= from)
         return {};
-    QTextCursor cursor(const_cast<QTextDocument *>(document));
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    const QString text = cursor.selectedText();
+    QString text;
+    if (from == 0 && to == document->characterCount() - 1) {
+        text = document->toRawText();
+    } else {
+        QTextCursor cursor(const_cast<QTextDocument *>(document));
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        text = cursor.selectedText();
+    }
     if (!ByteIndex::of(document)->hasAlternates)
         return encodeWithBreaks(text);
 
@@ -337,11 +344,15 @@ public:
     void insertTyped(const QString &text, bool overwrite)
     {
         QTextCursor cursor = q->textCursor();
-        cursor.beginEditBlock();
+        // Without a deletion, consecutive insertions stay mergeable into one undo step.
+        const bool replaces = cursor.hasSelection() || (overwrite && !cursor.atBlockEnd());
+        if (replaces)
+            cursor.beginEditBlock();
         if (overwrite && !cursor.hasSelection() && !cursor.atBlockEnd())
             cursor.deleteChar();
         cursor.insertText(text, QTextCharFormat());
-        cursor.endEditBlock();
+        if (replaces)
+            cursor.endEditBlock();
         q->setTextCursor(cursor);
         q->ensureCursorVisible();
     }
@@ -366,7 +377,8 @@ public:
     int quiet = 0; // changed() is emitted once by the operation itself
     int lastAnchor = -1;
     int lastPosition = -1;
-    std::optional<QKeyCombination> swallow;
+    std::optional<QKeyCombination> swallow; // taken by a menu shortcut at its override
+    std::optional<QKeyCombination> asked;   // its override found no menu shortcut
     std::int32_t color = colors::clWindow;
     std::int32_t fontColor = colors::clBlack;
     std::string fontName = fonts::kGothic;
@@ -764,12 +776,14 @@ bool SourceRichEd::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         d->swallow.reset();
+        d->asked.reset();
         // A menu shortcut runs now; the key press that follows has been handled.
         if (onShortcut && onShortcut(key->keyCombination())) {
             d->swallow = key->keyCombination();
             event->accept();
             return true;
         }
+        d->asked = key->keyCombination();
     }
     return QPlainTextEdit::event(event);
 }
@@ -785,7 +799,9 @@ void SourceRichEd::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    if (onShortcut && onShortcut(combination)) {
+    const bool asked = d->asked == combination;
+    d->asked.reset();
+    if (!asked && onShortcut && onShortcut(combination)) {
         event->accept();
         return;
     }

@@ -216,9 +216,6 @@ TEST(SourceRichEd, DuplicateCodesSurviveEditsElsewhereButNotRetyping)
 
     // Pasted after a duplicate, and typed over a selected duplicate.
     editor.setSelStart(3);
-    QMimeData mime;
-    mime.setText(QStringLiteral("≒"));
-    editor.setSelStart(3);
     QApplication::clipboard()->setMimeData(new QMimeData);
     QApplication::clipboard()->setText(QStringLiteral("≒"));
     editor.paste();
@@ -429,8 +426,11 @@ TEST(SourceRichEd, KeysReachTheHandlersAsVirtualKeysAndCharacters)
         if (key == consumePress)
             key = 0;
     };
-    editor.onShortcut = [](const QKeyCombination &key) {
-        return key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+    int shortcutsTaken = 0;
+    editor.onShortcut = [&](const QKeyCombination &key) {
+        const bool menu = key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+        shortcutsTaken += menu;
+        return menu;
     };
 
     struct Case
@@ -482,18 +482,23 @@ TEST(SourceRichEd, KeysReachTheHandlersAsVirtualKeysAndCharacters)
     sendKey(&editor, Qt::Key_E, Qt::NoModifier, "e");
     EXPECT_EQ(editor.text(), "e");
 
-    // A key taken as a menu shortcut reaches neither handler nor the editor.
+    // A key taken as a menu shortcut runs its command once per press (the shortcut override
+    // takes it, the key press that follows is swallowed) and reaches neither handler nor the
+    // editor.
     downs.clear();
     presses.clear();
-    sendKey(&editor, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    for (int i = 1; i <= 3; ++i) {
+        sendKey(&editor, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+        EXPECT_EQ(shortcutsTaken, i);
+    }
     EXPECT_TRUE(downs.empty());
+    EXPECT_TRUE(presses.empty());
     EXPECT_EQ(editor.text(), "e");
     QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    override.ignore();
     QApplication::sendEvent(&editor, &override);
     EXPECT_TRUE(override.isAccepted());
-    QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_Y, Qt::ControlModifier, "\x19");
-    other.ignore();
-    QApplication::sendEvent(&editor, &other);
+    EXPECT_EQ(shortcutsTaken, 4);
 
     // Insert toggles overwrite; Shift+Insert and Ctrl+Insert reach onKeyDown but do not.
     downs.clear();
@@ -508,7 +513,7 @@ TEST(SourceRichEd, KeysReachTheHandlersAsVirtualKeysAndCharacters)
     EXPECT_EQ(downs, (std::vector<int>{0x2D, 0x2D, 0x2D, 0x2D}));
 }
 
-TEST(SourceRichEd, AppearanceKeepsTheDesignValues)
+TEST(SourceRichEd, AppearanceKeepsTheValuesSet)
 {
     SourceRichEd editor;
     EXPECT_EQ(editor.color(), platform::colors::clWindow);
