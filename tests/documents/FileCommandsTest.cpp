@@ -3,12 +3,10 @@
 #include "documents/Templates.h"
 #include "platform/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTextDocument>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -212,23 +210,23 @@ TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUnnamedMainPage)
     EXPECT_EQ(pageCount(), 1);
 }
 
-TEST_F(FileCommandsTest, AFailedSaveLeavesTheOldFileAndThePageModified)
+TEST_F(FileCommandsTest, AFailedSaveIsShownAndThePageStaysModified)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    const QString folder = testenv::freshDir("readonly");
-    const std::string p = platform::fromQt(folder) + "/Locked.java";
-    testenv::writeFile(folder + "/Locked.java", "old\r\n");
+    // The file's folder disappears after the file was opened: nothing can be written there,
+    // whoever runs the test. (The old file's bytes under a failed write are checked with the
+    // file writer itself.)
+    const QString folder = testenv::freshDir("vanishing");
+    const std::string p = platform::fromQt(folder) + "/Gone.java";
+    testenv::writeFile(folder + "/Gone.java", "old\r\n");
     form->OpenFileIntoPage(p);
     type("new ");
-    chmod(folder.toLocal8Bit().constData(), 0555);
-    form->CurrentFile = p;
+    QDir(folder).removeRecursively();
     platform::guarded([&] { form->FileMenuSaveClick(); });
-    chmod(folder.toLocal8Bit().constData(), 0755);
-    EXPECT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_EQ(testenv::readFile(folder + "/Locked.java"), "old\r\n");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find("Gone.java"), std::string::npos);
     EXPECT_TRUE(form->SourceRichEd->isModified());
-    EXPECT_EQ(panel(3), "");
+    EXPECT_EQ(panel(3).find("保存しました"), std::string::npos);
+    EXPECT_FALSE(platform::paths::fileExists(p));
 }
 
 TEST_F(FileCommandsTest, AThirtyThirdPageIsRefused)
