@@ -15,9 +15,8 @@ void TMainForm::ToolMenuEnvClick()
 
 void TMainForm::SetEnvHint()
 {
-    const QString hint = platform::toQt(EnvHintText(BinDir));
-    ToolMenuEnv->setToolTip(hint);
-    ToolMenuEnv->setStatusTip(hint);
+    // Shown when the pointer rests on the item (the menu shows its items' tool tips).
+    ToolMenuEnv->setToolTip(platform::toQt(EnvHintText(BinDir)));
 }
 
 void TMainForm::ToolMenuClick()

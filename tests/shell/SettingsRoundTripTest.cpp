@@ -45,13 +45,14 @@ TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
     EXPECT_EQ(form->TabPos, 8);
     EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 1);
     EXPECT_EQ(form->BinDir, "/usr/lib/jvm/java-17-openjdk-amd64/bin");
-    EXPECT_EQ(form->ToolMenuEnv->statusTip().toStdString(),
+    EXPECT_EQ(form->ToolMenuEnv->toolTip().toStdString(),
               "Java 2 SDKのbinパスは /usr/lib/jvm/java-17-openjdk-amd64/bin に設定されています。");
 }
 
 TEST_F(SettingsRoundTripTest, AFirstStartSetsNoHintAndNoCheckMark)
 {
-    EXPECT_TRUE(form->ToolMenuEnv->statusTip().isEmpty());
+    // Without a hint of its own an item's tool tip is its caption.
+    EXPECT_EQ(form->ToolMenuEnv->toolTip().toStdString(), "環境設定(E)...");
     EXPECT_FALSE(form->ViewMenuColor->isChecked());
     EXPECT_EQ(form->FontUpDown->position(), 9);
 }
