@@ -52,7 +52,7 @@ TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
 TEST_F(SettingsRoundTripTest, AFirstStartSetsNoHintAndNoCheckMark)
 {
     // Without a hint of its own an item's tool tip is its caption.
-    EXPECT_EQ(form->ToolMenuEnv->toolTip().toStdString(), "環境設定(E)...");
+    EXPECT_EQ(form->ToolMenuEnv->toolTip().toStdString(), "環境設定(E)");
     EXPECT_FALSE(form->ViewMenuColor->isChecked());
     EXPECT_EQ(form->FontUpDown->position(), 9);
 }
