@@ -25,6 +25,9 @@ QString toUnicode(std::string_view bytes, std::vector<AlternateForm> *alternates
 
 // Encodes; escape code points give back their byte; a character CP932 cannot hold becomes "?".
 std::string fromUnicode(QStringView text);
+// Encodes, giving a character listed in `alternates` (as toUnicode reported it) its original
+// bytes again when it is still the character those bytes stand for; `alternates` is sorted.
+std::string fromUnicode(QStringView text, const std::vector<AlternateForm> &alternates);
 
 // The text as a CP932 edit control would hold it: every character is one that toUnicode yields;
 // one CP932 maps to a canonical character is replaced by it, anything else becomes "?".
@@ -40,8 +43,11 @@ bool isLeadByte(unsigned char b);
 // 1-based position of the last byte of `bytes` that is one of `chars` and not the trail byte
 // of a double-byte character; 0 when there is none.
 std::size_t lastDelimiter(std::string_view chars, std::string_view bytes);
+// 1-based position of the first such byte; 0 when there is none.
+std::size_t firstDelimiter(std::string_view chars, std::string_view bytes);
 
-// The locale's encoding (UTF-8) for file names, process arguments and the terminal.
+// The locale's encoding (UTF-8) for file names, process arguments and the terminal. Escapes
+// stand for their raw byte on both sides, so a name with bytes that are not valid survives.
 std::string toLocal(std::string_view bytes);
 std::string fromLocal(std::string_view local);
 
@@ -50,8 +56,14 @@ std::string fromLocal(std::string_view local);
 namespace platform {
 
 // The system's texts in Qt and back.
-inline QString toQt(std::string_view cp932) { return cp932::toUnicode(cp932); }
-inline std::string fromQt(QStringView text) { return cp932::fromUnicode(text); }
+inline QString toQt(std::string_view cp932)
+{
+    return cp932::toUnicode(cp932);
+}
+inline std::string fromQt(QStringView text)
+{
+    return cp932::fromUnicode(text);
+}
 
 } // namespace platform
 

@@ -1,0 +1,434 @@
+#include "Cp932.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <bitset>
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+
+namespace platform::cp932 {
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xF700;
+constexpr std::uint16_t kNoCode = 0xFFFF; // never a CP932 code: lead bytes end at 0xFC
+constexpr int kLeadCount = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+
+bool isEscape(char16_t c)
+{
+    return c >= kEscapeBase && c <= kEscapeBase + 0xFF;
+}
+
+bool isValidTrail(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// The whole code page as tables, taken once from iconv so the system agrees with the C library
+// on every code, including the vendor extensions and the one-way mappings.
+struct Tables
+{
+    std::array<char16_t, 256> single{};            // a byte on its own (escape when invalid)
+    std::array<int, 256> leadIndex{};              // -1 for bytes that start no pair
+    std::array<char16_t, kLeadCount * 256> pair{}; // 0 when the pair is not a character
+    std::array<std::uint16_t, 0x10000> encode{};   // preferred code, or kNoCode
+    std::bitset<0x10000> yields;                   // characters toUnicode can produce
+
+    Tables();
+
+    char16_t decodeCode(std::uint16_t code) const
+    {
+        if (code < 0x100)
+            return single[code];
+        return pair[leadIndex[code >> 8] * 256 + (code & 0xFF)];
+    }
+};
+
+class Iconv
+{
+public:
+    Iconv(const char *to, const char *from)
+        : cd_(iconv_open(to, from))
+    {}
+    ~Iconv()
+    {
+        if (ok())
+            iconv_close(cd_);
+    }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in`; false unless every byte was consumed without an error.
+    bool convert(const char *in, std::size_t inLength, char *out, std::size_t &outLength)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char *inPtr = const_cast<char *>(in);
+        std::size_t inLeft = inLength;
+        char *outPtr = out;
+        std::size_t outLeft = outLength;
+        const std::size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+        outLength -= outLeft;
+        return r != static_cast<std::size_t>(-1) && inLeft == 0;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// One UTF-16 unit from a two-byte little-endian output, or 0.
+char16_t unitOf(const char *out, std::size_t length)
+{
+    if (length != 2)
+        return 0;
+    return char16_t(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+}
+
+Tables::Tables()
+{
+    leadIndex.fill(-1);
+    int next = 0;
+    for (int b = 0x81; b <= 0xFC; ++b) {
+        if (b <= 0x9F || b >= 0xE0)
+            leadIndex[b] = next++;
+    }
+    encode.fill(kNoCode);
+
+    Iconv decoder("UTF-16LE", "CP932");
+    Iconv encoder("CP932", "UTF-16LE");
+    if (!decoder.ok() || !encoder.ok())
+        qFatal("iconv has no CP932 converter");
+
+    char out[8];
+    for (int b = 0; b < 256; ++b) {
+        const char in = char(b);
+        std::size_t length = sizeof out;
+        char16_t c = 0;
+        if (b != 0 && leadIndex[b] < 0 && decoder.convert(&in, 1, out, length))
+            c = unitOf(out, length);
+        single[b] = c != 0 ? c : char16_t(kEscapeBase + b);
+        if (c != 0)
+            yields.set(c);
+    }
+    for (int lead = 0; lead < 256; ++lead) {
+        if (leadIndex[lead] < 0)
+            continue;
+        for (int trail = 0; trail < 256; ++trail) {
+            if (!isValidTrail(static_cast<unsigned char>(trail)))
+                continue;
+            const char in[2] = {char(lead), char(trail)};
+            std::size_t length = sizeof out;
+            if (!decoder.convert(in, 2, out, length))
+                continue;
+            const char16_t c = unitOf(out, length);
+            if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || isEscape(c))
+                continue;
+            pair[leadIndex[lead] * 256 + trail] = c;
+            yields.set(c);
+        }
+    }
+    for (int b = 0; b < 256; ++b)
+        yields.set(kEscapeBase + b);
+
+    for (int c = 1; c < 0x10000; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || isEscape(char16_t(c)))
+            continue;
+        const char in[2] = {char(c & 0xFF), char(c >> 8)};
+        std::size_t length = sizeof out;
+        if (!encoder.convert(in, 2, out, length))
+            continue;
+        if (length == 1)
+            encode[c] = static_cast<unsigned char>(out[0]);
+        else if (length == 2)
+            encode[c] = std::uint16_t((static_cast<unsigned char>(out[0]) << 8)
+                                      | static_cast<unsigned char>(out[1]));
+    }
+    encode[0] = 0;
+    for (int b = 0; b < 256; ++b)
+        encode[kEscapeBase + b] = std::uint16_t(b);
+}
+
+const Tables &tables()
+{
+    static const auto instance = std::make_unique<const Tables>();
+    return *instance;
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+void put(char *&out, std::uint16_t code)
+{
+    if (code < 0x100) {
+        *out++ = char(code);
+    } else {
+        *out++ = char(code >> 8);
+        *out++ = char(code & 0xFF);
+    }
+}
+
+std::string encode(QStringView text, const std::vector<AlternateForm> *alternates)
+{
+    const Tables &t = tables();
+    std::string result(std::size_t(text.size()) * 2, '\0');
+    char *out = result.data();
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    std::size_t nextAlternate = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80 && c != 0) {
+            *out++ = char(c);
+            continue;
+        }
+        if (alternates) {
+            while (nextAlternate < alternates->size() && (*alternates)[nextAlternate].position < i)
+                ++nextAlternate;
+            if (nextAlternate < alternates->size() && (*alternates)[nextAlternate].position == i) {
+                const std::uint16_t code = (*alternates)[nextAlternate].code;
+                if (code >= 0x100 && t.leadIndex[code >> 8] >= 0 && t.decodeCode(code) == c) {
+                    put(out, code);
+                    continue;
+                }
+            }
+        }
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(p[i + 1])) {
+            ++i;
+            *out++ = '?';
+            continue;
+        }
+        const std::uint16_t code = t.encode[c];
+        if (code == kNoCode)
+            *out++ = '?';
+        else
+            put(out, code);
+    }
+    result.resize(std::size_t(out - result.data()));
+    return result;
+}
+
+// UTF-8 to UTF-16 where every byte that is not part of a well-formed sequence becomes its escape.
+QString decodeUtf8Escaped(std::string_view bytes)
+{
+    QString result;
+    result.reserve(qsizetype(bytes.size()));
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            result.append(b == 0 ? QChar(kEscapeBase) : QChar(b));
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if ((b & 0xE0) == 0xC0) {
+            length = 2, cp = b & 0x1F, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3, cp = b & 0x0F, min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4, cp = b & 0x07, min = 0x10000;
+        }
+        bool ok = length > 0 && i + std::size_t(length) <= n;
+        for (int k = 1; ok && k < length; ++k) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i + std::size_t(k)]);
+            ok = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (!ok) {
+            result.append(QChar(char16_t(kEscapeBase + b)));
+            ++i;
+            continue;
+        }
+        const char32_t ucs4[1] = {cp};
+        result.append(QString::fromUcs4(ucs4, 1));
+        i += std::size_t(length);
+    }
+    return result;
+}
+
+} // namespace
+
+QString toUnicode(std::string_view bytes, std::vector<AlternateForm> *alternates)
+{
+    const Tables &t = tables();
+    QString result(qsizetype(bytes.size()), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(result.data());
+    char16_t *out = begin;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80 && b != 0) {
+            *out++ = b;
+            ++i;
+            continue;
+        }
+        const int lead = t.leadIndex[b];
+        if (lead >= 0 && i + 1 < n) {
+            const char16_t c = t.pair[lead * 256 + p[i + 1]];
+            if (c != 0) {
+                if (alternates) {
+                    const std::uint16_t code = std::uint16_t((b << 8) | p[i + 1]);
+                    if (t.encode[c] != code)
+                        alternates->push_back({qsizetype(out - begin), code});
+                }
+                *out++ = c;
+                i += 2;
+                continue;
+            }
+        }
+        *out++ = t.single[b];
+        ++i;
+    }
+    result.truncate(qsizetype(out - begin));
+    return result;
+}
+
+std::string fromUnicode(QStringView text)
+{
+    return encode(text, nullptr);
+}
+
+std::string fromUnicode(QStringView text, const std::vector<AlternateForm> &alternates)
+{
+    return encode(text, &alternates);
+}
+
+QString sanitize(QStringView text)
+{
+    const Tables &t = tables();
+    QString result;
+    result.reserve(text.size());
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (t.yields.test(c)) {
+            result.append(QChar(c));
+            continue;
+        }
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(p[i + 1]))
+            ++i;
+        const std::uint16_t code = isHighSurrogate(c) || isLowSurrogate(c) ? kNoCode : t.encode[c];
+        result.append(code == kNoCode ? QChar(u'?') : QChar(t.decodeCode(code)));
+    }
+    return result;
+}
+
+bool needsSanitize(QStringView text)
+{
+    const Tables &t = tables();
+    for (const QChar c : text) {
+        if (!t.yields.test(c.unicode()))
+            return true;
+    }
+    return false;
+}
+
+int byteLength(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F) || isEscape(u))
+        return 1;
+    return 2;
+}
+
+std::int64_t byteLength(QStringView text)
+{
+    std::int64_t total = 0;
+    for (const QChar c : text)
+        total += byteLength(c);
+    return total;
+}
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+std::size_t lastDelimiter(std::string_view chars, std::string_view bytes)
+{
+    std::size_t found = 0;
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (isLeadByte(b) && i + 1 < n && isValidTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+            i += 2;
+            continue;
+        }
+        if (chars.find(char(b)) != std::string_view::npos)
+            found = i + 1;
+        ++i;
+    }
+    return found;
+}
+
+std::size_t firstDelimiter(std::string_view chars, std::string_view bytes)
+{
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (isLeadByte(b) && i + 1 < n && isValidTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+            i += 2;
+            continue;
+        }
+        if (chars.find(char(b)) != std::string_view::npos)
+            return i + 1;
+        ++i;
+    }
+    return 0;
+}
+
+std::string toLocal(std::string_view bytes)
+{
+    const QString text = toUnicode(bytes);
+    std::string result;
+    result.reserve(bytes.size() * 3 / 2);
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    auto flush = [&](qsizetype end) {
+        if (end > start) {
+            const QByteArray utf8 = QStringView(text).mid(start, end - start).toUtf8();
+            result.append(utf8.constData(), std::size_t(utf8.size()));
+        }
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (isEscape(c)) {
+            flush(i);
+            result.push_back(char(c - kEscapeBase));
+            start = i + 1;
+        }
+    }
+    flush(n);
+    return result;
+}
+
+std::string fromLocal(std::string_view local)
+{
+    return fromUnicode(decodeUtf8Escaped(local));
+}
+
+} // namespace platform::cp932
+
+std::string operator""_sj(const char *utf8, std::size_t length)
+{
+    return platform::cp932::fromUnicode(QString::fromUtf8(utf8, qsizetype(length)));
+}

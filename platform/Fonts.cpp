@@ -1,0 +1,34 @@
+#include "Fonts.h"
+
+#include "Cp932.h"
+
+#include <QStringList>
+
+namespace platform::fonts {
+
+void installSubstitutions()
+{
+    QFont::insertSubstitutions(QString::fromUtf8(kGothic), {"IPAGothic", "monospace"});
+    QFont::insertSubstitutions(QString::fromUtf8(kPGothic),
+                               {"IPAPGothic", "IPAGothic", "sans-serif"});
+    QFont::insertSubstitutions(QString::fromUtf8(kUIGothic), {"IPAPGothic", "sans-serif"});
+    QFont::insertSubstitutions(QString::fromUtf8(kTimes),
+                               {"Liberation Serif", "DejaVu Serif", "serif"});
+}
+
+QFont makeFont(const std::string &name, int size)
+{
+    const QString family = toQt(name);
+    QFont font(family);
+    if (size > 0)
+        font.setPointSize(size);
+    else if (size < 0)
+        font.setPixelSize(-size);
+    if (family == QString::fromUtf8(kGothic)) {
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    return font;
+}
+
+} // namespace platform::fonts
