@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -83,5 +84,8 @@ MsgResult messageBox(QWidget *owner,
                      const std::string &title,
                      MsgButtons buttons,
                      MsgIcon icon);
+
+// Qt name filters ("desc (pat1 pat2)") for the component library's "desc|pat1;pat2|..." filter.
+QStringList qtNameFilters(const std::string &filter);
 
 } // namespace platform

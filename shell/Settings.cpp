@@ -1,0 +1,94 @@
+#include "shell/Settings.h"
+
+#include "platform/Cp932.h"
+#include "platform/Fonts.h"
+#include "platform/Registry.h"
+
+SettingsValues defaultSettings()
+{
+    SettingsValues values;
+    values.fontName = platform::fromQt(QString::fromUtf8(platform::fonts::kGothic));
+    return values;
+}
+
+namespace {
+
+// Closes the key however the load or save ends.
+struct OpenedKey
+{
+    platform::TRegistry &registry;
+    ~OpenedKey() { registry.CloseKey(); }
+};
+
+bool loadValues(SettingsTarget &target, platform::TRegistry &registry)
+{
+    const auto readInt = [&](const char *name, auto apply) {
+        const auto value = registry.ReadInteger(name);
+        if (value)
+            apply(*value);
+        return value.has_value();
+    };
+    const auto readString = [&](const char *name, auto apply) {
+        const auto value = registry.ReadString(name);
+        if (value)
+            apply(*value);
+        return value.has_value();
+    };
+
+    if (!readInt("WindowWidth", [&](std::int32_t v) { target.setWindowWidth(v); })
+        || !readInt("WindowHeight", [&](std::int32_t v) { target.setWindowHeight(v); })
+        || !readInt("WindowLeft", [&](std::int32_t v) { target.setWindowLeft(v); })
+        || !readInt("WindowTop", [&](std::int32_t v) { target.setWindowTop(v); }))
+        return false;
+    target.processPendingMessages();
+    return readInt("WindowState",
+                   [&](std::int32_t v) {
+                       if (v >= 0 && v <= 2)
+                           target.setWindowState(v);
+                   })
+           && readInt("BGColor", [&](std::int32_t v) { target.setBgColor(v); })
+           && readInt("FontColor", [&](std::int32_t v) { target.setFontColor(v); })
+           && readInt("FontSize", [&](std::int32_t v) { target.setFontSize(v); })
+           && readString("FontName",
+                         [&](const std::string &v) {
+                             if (!v.empty())
+                                 target.setFontName(v);
+                         })
+           && readInt("TabPos", [&](std::int32_t v) { target.setTabPos(v); })
+           && readInt("ProgType", [&](std::int32_t v) { target.setProgType(v); })
+           && readString("binDir", [&](const std::string &v) { target.setBinDir(v); });
+}
+
+} // namespace
+
+void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
+{
+    if (!registry.OpenKey(kSettingsKey, true))
+        return;
+    OpenedKey key{registry};
+    if (!loadValues(target, registry))
+        return;
+    target.setFontSizeBox(target.fontSize());
+    target.setNavyChecked(target.bgColor() == platform::colors::clNavy);
+    target.SetEnvHint();
+}
+
+void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
+{
+    registry.OpenKey(kSettingsKey, true);
+    OpenedKey key{registry};
+    registry.WriteInteger("WindowState", target.windowState());
+    target.showNormal();
+    target.processPendingMessages();
+    registry.WriteInteger("WindowWidth", target.windowWidth());
+    registry.WriteInteger("WindowHeight", target.windowHeight());
+    registry.WriteInteger("WindowLeft", target.windowLeft());
+    registry.WriteInteger("WindowTop", target.windowTop());
+    registry.WriteInteger("BGColor", target.bgColor());
+    registry.WriteInteger("FontColor", target.fontColor());
+    registry.WriteInteger("FontSize", target.fontSizeBox());
+    registry.WriteString("FontName", target.fontName());
+    registry.WriteInteger("TabPos", target.tabPos());
+    registry.WriteInteger("ProgType", target.progType());
+    registry.WriteString("binDir", target.binDir());
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+class TRegistry;
+}
+
+// The user's settings: the twelve stored values, loaded at start-up and written at close.
+
+// What a first start (nothing stored) shows.
+struct SettingsValues
+{
+    std::int32_t windowWidth = 700;
+    std::int32_t windowHeight = 500;
+    std::int32_t windowLeft = 221;
+    std::int32_t windowTop = 138;
+    std::int32_t windowState = 0; // 0 normal, 1 minimized, 2 maximized
+    std::int32_t bgColor = platform::colors::clWindow;
+    std::int32_t fontColor = platform::colors::clBlack;
+    std::int32_t fontSize = 9;
+    std::string fontName; // CP932; "ＭＳ ゴシック" (see defaultSettings())
+    std::int32_t tabPos = 5;
+    std::int32_t progType = 0; // 0 applet, 1 application
+    std::string binDir;        // CP932; empty: no SDK folder set
+};
+
+SettingsValues defaultSettings();
+
+// The main window's side of loading and saving.
+class SettingsTarget
+{
+public:
+    virtual ~SettingsTarget() = default;
+
+    virtual std::int32_t windowWidth() const = 0;
+    virtual std::int32_t windowHeight() const = 0;
+    virtual std::int32_t windowLeft() const = 0;
+    virtual std::int32_t windowTop() const = 0;
+    virtual void setWindowWidth(std::int32_t width) = 0;
+    virtual void setWindowHeight(std::int32_t height) = 0;
+    virtual void setWindowLeft(std::int32_t left) = 0;
+    virtual void setWindowTop(std::int32_t top) = 0;
+    // 0 normal, 1 minimized, 2 maximized; only these are ever set.
+    virtual std::int32_t windowState() const = 0;
+    virtual void setWindowState(std::int32_t state) = 0;
+    // Puts the window into the normal state, so that it reports its restored bounds.
+    virtual void showNormal() = 0;
+    virtual void processPendingMessages() = 0;
+
+    // The editor (`SourceRichEd`): colour values as stored, font size in points.
+    virtual std::int32_t bgColor() const = 0;
+    virtual void setBgColor(std::int32_t color) = 0;
+    virtual std::int32_t fontColor() const = 0;
+    virtual void setFontColor(std::int32_t color) = 0;
+    virtual std::int32_t fontSize() const = 0;
+    virtual void setFontSize(std::int32_t points) = 0;
+    virtual std::string fontName() const = 0;
+    virtual void setFontName(const std::string &name) = 0; // never called with an empty name
+
+    virtual std::int32_t tabPos() const = 0;
+    virtual void setTabPos(std::int32_t tabPos) = 0;
+    virtual std::int32_t progType() const = 0; // `ProgTypeComboBox`'s index
+    virtual void setProgType(std::int32_t index) = 0;
+    virtual std::string binDir() const = 0;
+    virtual void setBinDir(const std::string &binDir) = 0;
+
+    // The derived display state, applied only after every value was read.
+    virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position
+    virtual void setFontSizeBox(std::int32_t position) = 0;
+    virtual void setNavyChecked(bool checked) = 0; // `ViewMenuColor`'s check mark
+    virtual void SetEnvHint() = 0;
+};
+
+// Reads the values in their fixed order and applies each; the first missing or mistyped value
+// ends the load silently, leaving it and the rest at their current (default) state.
+void LoadSettings(SettingsTarget &target, platform::TRegistry &registry);
+// Writes every value; a registry error (platform::Error) ends it with the rest unwritten.
+void SaveSettings(SettingsTarget &target, platform::TRegistry &registry);
+
+// The key under HKEY_CURRENT_USER.
+inline constexpr const char *kSettingsKey = "\\Software\\Norvane\\Quorva";
