@@ -1,0 +1,863 @@
+#include "platform/SourceRichEd.h"
+
+#include "platform/Colors.h"
+#include "platform/Cp932.h"
+#include "platform/Fonts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+// A character loaded from a non-preferred duplicate code carries that code and the character it
+// stands for, so that saving writes the original two bytes back.
+constexpr int kAlternateCode = QTextFormat::UserProperty + 0x3932;
+constexpr int kAlternateChar = QTextFormat::UserProperty + 0x3933;
+
+const char *const kIndexName = "quorva-cp932-byte-index";
+
+// CP932 byte offsets of the block starts of one document, valid up to the first block touched by
+// an edit and extended lazily from there. Each block's byte length is kept in its user state, so
+// re-extending over blocks that an edit did not touch does not look at their text again.
+class ByteIndex : public QObject
+{
+public:
+    explicit ByteIndex(QTextDocument *document)
+        : QObject(document)
+        , doc(document)
+    {
+        setObjectName(QLatin1String(kIndexName));
+        starts.push_back(0);
+        connect(doc, &QTextDocument::contentsChange, this, &ByteIndex::onChange);
+    }
+
+    static ByteIndex *of(const QTextDocument *document)
+    {
+        auto *index = document->findChild<QObject *>(QLatin1String(kIndexName),
+                                                     Qt::FindDirectChildrenOnly);
+        if (index)
+            return static_cast<ByteIndex *>(index);
+        return new ByteIndex(const_cast<QTextDocument *>(document));
+    }
+
+    QTextDocument *const doc;
+    // True once a character with a duplicate code was loaded; never reset (cheap and safe).
+    bool hasAlternates = false;
+
+    std::int64_t blockStart(int blockNumber)
+    {
+        ensure(blockNumber);
+        return starts[std::size_t(blockNumber)];
+    }
+
+    static std::int64_t blockBytes(const QTextBlock &block)
+    {
+        const int known = block.userState();
+        if (known >= 0)
+            return known;
+        const std::int64_t bytes = cp932::byteLength(block.text());
+        if (bytes < INT_MAX)
+            QTextBlock(block).setUserState(int(bytes));
+        return bytes;
+    }
+
+    std::int64_t totalBytes()
+    {
+        const QTextBlock last = doc->lastBlock();
+        return blockStart(last.blockNumber()) + blockBytes(last);
+    }
+
+    std::int64_t charToByte(int position)
+    {
+        QTextBlock block = doc->findBlock(position);
+        if (!block.isValid())
+            block = doc->lastBlock();
+        const int inBlock = std::clamp(position - block.position(), 0, block.length() - 1);
+        return blockStart(block.blockNumber())
+               + cp932::byteLength(QStringView(block.text()).left(inBlock));
+    }
+
+    // The character position of a byte position; one inside a character or a line break moves to
+    // the next boundary, or to the previous one when `floor` is set.
+    int byteToChar(std::int64_t byte, bool floor)
+    {
+        if (byte <= 0)
+            return 0;
+        const int number = blockForByte(byte);
+        const QTextBlock block = doc->findBlockByNumber(number);
+        const std::int64_t inBlock = byte - starts[std::size_t(number)];
+        const QString text = block.text();
+        std::int64_t bytes = 0;
+        qsizetype i = 0;
+        while (i < text.size() && bytes < inBlock)
+            bytes += cp932::byteLength(text[i++]);
+        if (bytes > inBlock && floor)
+            --i;
+        if (bytes < inBlock && !floor && block.next().isValid())
+            return block.next().position();
+        return block.position() + int(i);
+    }
+
+private:
+    void onChange(int position, int /*removed*/, int added)
+    {
+        QTextBlock block = doc->findBlock(position);
+        if (!block.isValid())
+            block = doc->lastBlock();
+        valid = std::min(valid, block.blockNumber() + 1);
+        QTextBlock last = doc->findBlock(position + added);
+        if (!last.isValid())
+            last = doc->lastBlock();
+        for (;;) {
+            block.setUserState(-1);
+            if (block == last || !block.isValid())
+                break;
+            block = block.next();
+        }
+    }
+
+    void ensure(int blockNumber)
+    {
+        if (blockNumber < valid)
+            return;
+        if (starts.size() < std::size_t(doc->blockCount()))
+            starts.resize(std::size_t(doc->blockCount()));
+        QTextBlock block = doc->findBlockByNumber(valid - 1);
+        while (valid <= blockNumber && block.isValid()) {
+            starts[std::size_t(valid)] = starts[std::size_t(valid - 1)] + blockBytes(block) + 2;
+            ++valid;
+            block = block.next();
+        }
+    }
+
+    // The block holding `byte` (the last block for a position beyond the text).
+    int blockForByte(std::int64_t byte)
+    {
+        const int count = doc->blockCount();
+        if (starts.size() < std::size_t(count))
+            starts.resize(std::size_t(count));
+        if (valid < count && starts[std::size_t(valid - 1)] <= byte) {
+            QTextBlock block = doc->findBlockByNumber(valid - 1);
+            while (valid < count && starts[std::size_t(valid - 1)] <= byte) {
+                starts[std::size_t(valid)] = starts[std::size_t(valid - 1)] + blockBytes(block) + 2;
+                ++valid;
+                block = block.next();
+            }
+        }
+        const auto begin = starts.begin();
+        const auto it = std::upper_bound(begin, begin + valid, byte);
+        return int(it - begin) - 1;
+    }
+
+    std::vector<std::int64_t> starts;
+    int valid = 1;
+};
+
+// Text with U+2029 block separators as CP932 with CR LF, in one conversion.
+std::string encodeWithBreaks(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const std::string encoded = cp932::fromUnicode(text);
+    const auto breaks = std::count(encoded.begin(), encoded.end(), '\n');
+    if (breaks == 0)
+        return encoded;
+    std::string out;
+    out.reserve(encoded.size() + std::size_t(breaks));
+    for (const char c : encoded) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Characters [from, to) of `document` as CP932, duplicate codes with their original bytes.
+std::string encodeRange(const QTextDocument *document, int from, int to)
+{
+    if (to <= from)
+        return {};
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    const QString text = cursor.selectedText();
+    if (!ByteIndex::of(document)->hasAlternates)
+        return encodeWithBreaks(text);
+
+    struct Alternate
+    {
+        int position;
+        std::uint16_t code;
+    };
+    std::vector<Alternate> alternates;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(kAlternateCode))
+                continue;
+            const auto code = std::uint16_t(format.intProperty(kAlternateCode));
+            const auto stands = char16_t(format.intProperty(kAlternateChar));
+            const int begin = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            for (int p = begin; p < end; ++p) {
+                if (text[p - from].unicode() == stands)
+                    alternates.push_back({p - from, code});
+            }
+        }
+    }
+    std::string out;
+    int done = 0;
+    for (const Alternate &a : alternates) {
+        out += encodeWithBreaks(text.mid(done, a.position - done));
+        out.push_back(char(a.code >> 8));
+        out.push_back(char(a.code & 0xFF));
+        done = a.position + 1;
+    }
+    out += encodeWithBreaks(text.mid(done));
+    return out;
+}
+
+std::string encodeDocument(const QTextDocument *document)
+{
+    return encodeRange(document, 0, document->characterCount() - 1);
+}
+
+std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", begin);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 2;
+    }
+    if (begin < text.size())
+        lines.push_back(text.substr(begin));
+    return lines;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+int virtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return vk::Back;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return vk::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return vk::Return;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Alt:
+        return 0x12;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return vk::Insert;
+    case Qt::Key_Delete:
+        return vk::Delete;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+class SourceRichEd::Private
+{
+public:
+    explicit Private(SourceRichEd *editor)
+        : q(editor)
+    {}
+
+    ByteIndex *index() const { return ByteIndex::of(q->document()); }
+
+    // Emits selectionChange once per actual move of the anchor or the caret.
+    void noteSelection()
+    {
+        const QTextCursor cursor = q->textCursor();
+        if (cursor.anchor() == lastAnchor && cursor.position() == lastPosition)
+            return;
+        lastAnchor = cursor.anchor();
+        lastPosition = cursor.position();
+        Q_EMIT q->selectionChange();
+    }
+
+    // Inserts typed or pasted text in place of the selection with a clean character format, so
+    // that it never takes over a duplicate code from the character before it.
+    void insertTyped(const QString &text, bool overwrite)
+    {
+        QTextCursor cursor = q->textCursor();
+        cursor.beginEditBlock();
+        if (overwrite && !cursor.hasSelection() && !cursor.atBlockEnd())
+            cursor.deleteChar();
+        cursor.insertText(text, QTextCharFormat());
+        cursor.endEditBlock();
+        q->setTextCursor(cursor);
+        q->ensureCursorVisible();
+    }
+
+    void applyPalette()
+    {
+        QPalette p = q->palette();
+        p.setColor(QPalette::Base, colors::toQColor(color));
+        p.setColor(QPalette::Text, colors::toQColor(fontColor));
+        // The selection stays visible while a search window has the focus.
+        p.setColor(QPalette::Inactive,
+                   QPalette::Highlight,
+                   p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive,
+                   QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::HighlightedText));
+        q->setPalette(p);
+    }
+
+    SourceRichEd *const q;
+    int repaintSuspended = 0;
+    int quiet = 0; // changed() is emitted once by the operation itself
+    int lastAnchor = -1;
+    int lastPosition = -1;
+    std::optional<QKeyCombination> swallow;
+    std::int32_t color = colors::clWindow;
+    std::int32_t fontColor = colors::clBlack;
+    std::string fontName = fonts::kGothic;
+};
+
+SourceRichEd::SourceRichEd(QWidget *parent)
+    : QPlainTextEdit(parent)
+    , d(new Private(this))
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(false);
+    setUndoRedoEnabled(true);
+
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (d->quiet == 0)
+            Q_EMIT changed();
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { d->noteSelection(); });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { d->noteSelection(); });
+
+    d->applyPalette();
+    QFont f = font();
+    f.setFamily(toQt(d->fontName));
+    f.setPointSize(9);
+    setFont(f);
+}
+
+SourceRichEd::~SourceRichEd()
+{
+    delete d;
+}
+
+QTextDocument *SourceRichEd::newDocument(QObject *parent)
+{
+    auto *document = new QTextDocument(parent);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document->setDefaultTextOption(option);
+    ByteIndex::of(document);
+    return document;
+}
+
+void SourceRichEd::loadDocument(QTextDocument *document, std::string_view bytes)
+{
+    ByteIndex *index = ByteIndex::of(document);
+    std::vector<cp932::AlternateForm> alternates;
+    const QString text = cp932::toUnicode(bytes, &alternates);
+    document->setUndoRedoEnabled(false);
+    document->setPlainText(text);
+    if (!alternates.empty()) {
+        index->hasAlternates = true;
+        // A CR LF pair is one block break in the document: positions shift by one per pair.
+        qsizetype scanned = 0;
+        int pairs = 0;
+        QTextCursor cursor(document);
+        for (const cp932::AlternateForm &a : alternates) {
+            for (; scanned < a.position; ++scanned) {
+                if (text[scanned] == QLatin1Char('\r') && scanned + 1 < text.size()
+                    && text[scanned + 1] == QLatin1Char('\n'))
+                    ++pairs;
+            }
+            const int position = int(a.position) - pairs;
+            QTextCharFormat format;
+            format.setProperty(kAlternateCode, int(a.code));
+            format.setProperty(kAlternateChar, int(text[a.position].unicode()));
+            cursor.setPosition(position);
+            cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+}
+
+std::vector<std::string> SourceRichEd::documentLines(const QTextDocument *document)
+{
+    return splitLines(encodeDocument(document));
+}
+
+void SourceRichEd::showDocument(QTextDocument *document)
+{
+    ByteIndex::of(document);
+    if (!qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    ++d->quiet;
+    if (document != this->document())
+        setDocument(document);
+    if (document->defaultFont() != font())
+        document->setDefaultFont(font());
+    setTextCursor(QTextCursor(document));
+    --d->quiet;
+    d->lastAnchor = d->lastPosition = -1;
+    d->noteSelection();
+    Q_EMIT changed();
+}
+
+std::string SourceRichEd::text() const
+{
+    return encodeDocument(document());
+}
+
+void SourceRichEd::setText(std::string_view bytes)
+{
+    ++d->quiet;
+    loadDocument(document(), bytes);
+    setTextCursor(QTextCursor(document()));
+    --d->quiet;
+    d->noteSelection();
+    Q_EMIT changed();
+}
+
+void SourceRichEd::clearText()
+{
+    setText({});
+}
+
+std::int64_t SourceRichEd::textLength() const
+{
+    return d->index()->totalBytes();
+}
+
+int SourceRichEd::lineCount() const
+{
+    const QTextDocument *doc = document();
+    const int blocks = doc->blockCount();
+    return doc->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+}
+
+std::string SourceRichEd::lineText(int line) const
+{
+    if (line < 0 || line >= document()->blockCount())
+        return {};
+    const QTextBlock block = document()->findBlockByNumber(line);
+    return encodeRange(document(), block.position(), block.position() + block.length() - 1);
+}
+
+std::vector<std::string> SourceRichEd::lines() const
+{
+    return documentLines(document());
+}
+
+void SourceRichEd::appendLine(std::string_view line)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const QString text = cp932::toUnicode(line);
+    // As the line list's Add: after a final line break (or into an empty text) the line comes
+    // with its own break; after a last line with characters, a break comes first.
+    const bool atLineStart = document()->lastBlock().length() <= 1;
+    cursor.beginEditBlock();
+    if (atLineStart)
+        cursor.insertText(text + QChar::ParagraphSeparator, QTextCharFormat());
+    else
+        cursor.insertText(QChar::ParagraphSeparator + text, QTextCharFormat());
+    cursor.endEditBlock();
+}
+
+std::int64_t SourceRichEd::selStart() const
+{
+    return d->index()->charToByte(textCursor().selectionStart());
+}
+
+std::int64_t SourceRichEd::selLength() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return 0;
+    ByteIndex *index = d->index();
+    return index->charToByte(cursor.selectionEnd()) - index->charToByte(cursor.selectionStart());
+}
+
+bool SourceRichEd::hasSelection() const
+{
+    return textCursor().hasSelection();
+}
+
+void SourceRichEd::setSelStart(std::int64_t position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(d->index()->byteToChar(position, false));
+    setTextCursor(cursor);
+}
+
+void SourceRichEd::setSelLength(std::int64_t length)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    int end;
+    if (length < 0) {
+        end = document()->characterCount() - 1;
+    } else {
+        ByteIndex *index = d->index();
+        end = index->byteToChar(index->charToByte(start) + length, false);
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+std::string SourceRichEd::selText() const
+{
+    const QTextCursor cursor = textCursor();
+    return encodeRange(document(), cursor.selectionStart(), cursor.selectionEnd());
+}
+
+void SourceRichEd::replaceSel(std::string_view text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(cp932::toUnicode(text), QTextCharFormat());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+int SourceRichEd::lineFromChar(std::int64_t position) const
+{
+    const int at = position < 0 ? textCursor().selectionStart()
+                                : d->index()->byteToChar(position, false);
+    return document()->findBlock(at).blockNumber();
+}
+
+std::int64_t SourceRichEd::lineIndex(int line) const
+{
+    if (line == -1)
+        line = textCursor().block().blockNumber();
+    if (line < 0 || line >= document()->blockCount())
+        return -1;
+    return d->index()->blockStart(line);
+}
+
+int SourceRichEd::caretLine() const
+{
+    return document()->findBlock(textCursor().selectionEnd()).blockNumber();
+}
+
+void SourceRichEd::caretLineColumn(int &line, std::int64_t &column) const
+{
+    const int end = textCursor().selectionEnd();
+    const QTextBlock block = document()->findBlock(end);
+    line = block.blockNumber();
+    column = cp932::byteLength(QStringView(block.text()).left(end - block.position()));
+}
+
+std::int64_t SourceRichEd::findText(std::string_view what,
+                                    std::int64_t start,
+                                    std::int64_t end,
+                                    bool matchCase,
+                                    bool wholeWord) const
+{
+    const QString needle = cp932::toUnicode(what);
+    if (needle.isEmpty() || needle.contains(QLatin1Char('\r')) || needle.contains(QLatin1Char('\n')))
+        return -1;
+    const QTextDocument *doc = document();
+    ByteIndex *index = d->index();
+    const int from = index->byteToChar(std::max<std::int64_t>(start, 0), false);
+    const int limit = end < 0 ? doc->characterCount() - 1 : index->byteToChar(end, true);
+    if (end >= 0 && end < start)
+        return -1;
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int length = int(needle.size());
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= limit;
+         block = block.next()) {
+        const int base = block.position();
+        // The last start in this block whose match still ends by `limit`.
+        const int lastStart = std::min(limit - base, block.length() - 1) - length;
+        if (lastStart < 0)
+            continue;
+        const QString text = block.text();
+        int i = std::max(0, from - base);
+        while (i <= lastStart) {
+            const int m = int(text.indexOf(needle, i, cs));
+            if (m < 0 || m > lastStart)
+                break;
+            const bool whole = !wholeWord
+                               || ((m == 0 || !isWordChar(text[m - 1]))
+                                   && (m + length >= text.size() || !isWordChar(text[m + length])));
+            if (whole)
+                return index->charToByte(base + m);
+            i = m + 1;
+        }
+    }
+    return -1;
+}
+
+bool SourceRichEd::isModified() const
+{
+    return document()->isModified();
+}
+
+void SourceRichEd::setModified(bool modified)
+{
+    document()->setModified(modified);
+}
+
+bool SourceRichEd::canUndo() const
+{
+    return document()->isUndoAvailable();
+}
+
+void SourceRichEd::clearSelection()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
+bool SourceRichEd::clipboardHasText() const
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+int SourceRichEd::firstVisibleLine() const
+{
+    return firstVisibleBlock().blockNumber();
+}
+
+void SourceRichEd::lineScroll(int lines)
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->value() + lines);
+}
+
+void SourceRichEd::suspendRepaint()
+{
+    if (d->repaintSuspended++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void SourceRichEd::resumeRepaint()
+{
+    if (d->repaintSuspended > 0 && --d->repaintSuspended == 0)
+        setUpdatesEnabled(true);
+}
+
+std::int32_t SourceRichEd::color() const
+{
+    return d->color;
+}
+
+void SourceRichEd::setColor(std::int32_t value)
+{
+    d->color = value;
+    d->applyPalette();
+}
+
+std::int32_t SourceRichEd::fontColor() const
+{
+    return d->fontColor;
+}
+
+void SourceRichEd::setFontColor(std::int32_t value)
+{
+    d->fontColor = value;
+    d->applyPalette();
+}
+
+std::string SourceRichEd::fontName() const
+{
+    return d->fontName;
+}
+
+void SourceRichEd::setFontName(const std::string &name)
+{
+    d->fontName = name;
+    QFont f = font();
+    f.setFamily(toQt(name));
+    setFont(f);
+}
+
+int SourceRichEd::fontSize() const
+{
+    return font().pointSize();
+}
+
+void SourceRichEd::setFontSize(int points)
+{
+    if (points <= 0)
+        return;
+    QFont f = font();
+    f.setPointSize(points);
+    setFont(f);
+}
+
+bool SourceRichEd::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        d->swallow.reset();
+        // A menu shortcut runs now; the key press that follows has been handled.
+        if (onShortcut && onShortcut(key->keyCombination())) {
+            d->swallow = key->keyCombination();
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void SourceRichEd::keyPressEvent(QKeyEvent *event)
+{
+    const QKeyCombination combination = event->keyCombination();
+    if (d->swallow) {
+        const bool same = *d->swallow == combination;
+        d->swallow.reset();
+        if (same) {
+            event->accept();
+            return;
+        }
+    }
+    if (onShortcut && onShortcut(combination)) {
+        event->accept();
+        return;
+    }
+
+    const int key = event->key();
+    if (int code = virtualKey(key); code != 0 && onKeyDown) {
+        onKeyDown(code);
+        if (code == 0) {
+            event->accept();
+            return;
+        }
+    }
+    if (key == Qt::Key_Insert && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        setOverwriteMode(!overwriteMode());
+        event->accept();
+        return;
+    }
+
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed[0].isPrint() && key != Qt::Key_Return
+                           && key != Qt::Key_Enter;
+    const QString text = printable ? cp932::sanitize(typed) : QString();
+    char ch = 0;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        ch = 13;
+    else if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        ch = 9;
+    else if (key == Qt::Key_Backspace)
+        ch = 8;
+    else if (printable)
+        ch = fromQt(text).front();
+    if (ch != 0 && onKeyPress) {
+        const char typedChar = ch;
+        onKeyPress(ch);
+        if (ch == 0) {
+            event->accept();
+            return;
+        }
+        if (ch != typedChar && ch != 8) {
+            d->insertTyped(ch == 13 ? QString(QChar::ParagraphSeparator)
+                                    : cp932::sanitize(toQt(std::string(1, ch))),
+                           overwriteMode());
+            event->accept();
+            return;
+        }
+    }
+    if (printable && (text != typed || d->index()->hasAlternates)) {
+        d->insertTyped(text, overwriteMode());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void SourceRichEd::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    d->insertTyped(cp932::sanitize(source->text()), false);
+}
+
+void SourceRichEd::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && (cp932::needsSanitize(commit) || d->index()->hasAlternates)) {
+        d->insertTyped(cp932::sanitize(commit), overwriteMode());
+        QInputMethodEvent rest(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&rest);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+} // namespace platform
