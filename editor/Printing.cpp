@@ -9,6 +9,7 @@
 #include "platform/SourceRichEd.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextCharFormat>
@@ -40,7 +41,11 @@ void printText(const platform::SourceRichEd &editor,
     // Never shown: it only carries the copy of the text through the printer's layout.
     QTextDocument document;
     document.setDocumentMargin(0);
-    document.setDefaultFont(editor.document()->defaultFont());
+    // The family the screen shows: the design's font names are substitutions the printer's
+    // font lookup may not follow.
+    QFont font = editor.font();
+    font.setFamily(QFontInfo(font).family());
+    document.setDefaultFont(font);
     document.setPlainText(plain);
     QTextCharFormat format;
     format.setForeground(platform::colors::toQColor(editor.fontColor()));

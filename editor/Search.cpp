@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SourceRichEd.h"
 
+#include <algorithm>
 #include <vector>
 
 SearchRequest SearchRequest::fromWindow(const TFindDialog &window)
@@ -114,13 +115,21 @@ std::int64_t FindBefore(const platform::SourceRichEd &editor,
                         const SearchRequest &request,
                         std::int64_t limit)
 {
-    std::int64_t result = -1;
+    // Forward searches that step one byte past each occurrence visit every occurrence after
+    // their first start, so the last one they find does not depend on where they begin as long
+    // as some occurrence lies after it. Begin close to the limit and move back only while
+    // nothing is found: a step near the end of a long text does not walk the whole text.
     if (limit <= 0)
-        return result;
-    for (std::int64_t pos = findFrom(editor, request, 0, limit); pos >= 0;
-         pos = findFrom(editor, request, pos + 1, limit))
-        result = pos;
-    return result;
+        return -1;
+    for (std::int64_t window = 4096;; window *= 2) {
+        const std::int64_t from = std::max<std::int64_t>(0, limit - window);
+        std::int64_t result = -1;
+        for (std::int64_t pos = findFrom(editor, request, from, limit); pos >= 0;
+             pos = findFrom(editor, request, pos + 1, limit))
+            result = pos;
+        if (result >= 0 || from == 0)
+            return result;
+    }
 }
 
 void FindInEditor(QWidget *owner, platform::SourceRichEd &editor, const SearchRequest &request)

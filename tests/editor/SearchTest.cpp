@@ -215,3 +215,16 @@ TEST_F(Search, ReplaceAllWithWholeWordAndCase)
     ReplaceInEditor(nullptr, editor, replaceRequest("int", "long", SearchRequest::Action::ReplaceAll));
     EXPECT_EQ(editor.text(), "long print Int long");
 }
+
+TEST_F(Search, UpSearchFindsTheNearestOccurrenceInALongText)
+{
+    // Occurrences far apart and near the caret, across more than one search window.
+    std::string text = "ソ表"_sj + "target" + std::string(20000, 'x') + "target" + std::string(9000, 'y')
+                       + "targettarget" + std::string(100, 'z');
+    editor.setText(text);
+    const auto far = static_cast<std::int64_t>(text.find("target", 10));
+    const auto near = static_cast<std::int64_t>(text.rfind("target"));
+    editor.setSelStart(editor.textLength());
+    EXPECT_EQ(steps("target", false, 5),
+              (std::vector<std::int64_t>{near, near - 6, far, 4, -1}));
+}
