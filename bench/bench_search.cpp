@@ -1,6 +1,7 @@
 // Find and Replace All over large texts, and the status update after a keystroke at the end.
 #include "bench_main.h"
 
+#include "editor/FindDialog.h"
 #include "editor/Search.h"
 #include "platform/Dialogs.h"
 #include "platform/SourceRichEd.h"
@@ -28,7 +29,10 @@ public:
     bool saveFile(platform::FileDialogRequest &) override { return false; }
     std::optional<std::string> browseFolder(QWidget *, const std::string &) override { return {}; }
     bool chooseFont(platform::FontRequest &) override { return false; }
-    std::string inputBox(QWidget *, const std::string &, const std::string &, const std::string &i) override
+    std::string inputBox(QWidget *,
+                         const std::string &,
+                         const std::string &,
+                         const std::string &i) override
     {
         return i;
     }
@@ -42,7 +46,8 @@ std::string makeText(int lines)
     std::string text;
     text.reserve(static_cast<std::size_t>(lines) * 50);
     for (int i = 0; i < lines; ++i) {
-        std::string line = i % 2 == 0 ? "    int target = compute(value, " : "    int other = compute(value, 12";
+        std::string line = i % 2 == 0 ? "    int target = compute(value, "
+                                      : "    int other = compute(value, 12";
         line += std::to_string(100000 + i);
         line.resize(48, ' ');
         text += line;
@@ -144,39 +149,41 @@ void BM_TypeAtEndWithStatus(benchmark::State &state)
 }
 BENCHMARK(BM_TypeAtEndWithStatus)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-
-namespace {
-void BM_PhaseFind(benchmark::State &state)
-{
-    const std::string text = makeText(200000);
-    platform::SourceRichEd editor;
-    editor.setText(text);
-    for (auto _ : state) {
-        std::int64_t n = 0;
-        for (std::int64_t p = editor.findText("target", 0, -1, true, false); p >= 0; p = editor.findText("target", p + 6, -1, true, false)) ++n;
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_PhaseFind)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_PhaseText(benchmark::State &state)
+// The editor alone, for comparison: what the keystroke costs without the window's handlers.
+void BM_TypeAtEndBareEditor(benchmark::State &state)
 {
     platform::SourceRichEd editor;
     editor.setText(makeText(200000));
-    for (auto _ : state) benchmark::DoNotOptimize(editor.text());
-}
-BENCHMARK(BM_PhaseText)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_PhaseReplaceSel(benchmark::State &state)
-{
-    const std::string text = makeText(200000);
-    const std::string r = plainReplace(text, "target", "renamed");
-    platform::SourceRichEd editor;
+    editor.setSelStart(editor.textLength());
     for (auto _ : state) {
-        state.PauseTiming(); editor.setText(text); state.ResumeTiming();
-        editor.setSelStart(0); editor.setSelLength(-1); editor.replaceSel(r);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(&editor, &press);
     }
 }
-BENCHMARK(BM_PhaseReplaceSel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeAtEndBareEditor)->Unit(benchmark::kMicrosecond);
+
+// The same through the main window, the caret at the end: the window's change and selection
+// handlers run as they do for the user.
+void BM_ReplaceAllInWindow(benchmark::State &state)
+{
+    YesDialogs dialogs;
+    const std::string text = makeText(200000);
+    TMainForm form;
+    form.TrackChanges = true;
+    form.ReplaceDialog1->setFindText("target");
+    form.ReplaceDialog1->setReplaceText("renamed");
+    form.ReplaceDialog1->setMatchCase(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.SourceRichEd->setText(text);
+        form.SourceRichEd->setSelStart(form.SourceRichEd->textLength());
+        state.ResumeTiming();
+        form.ReplaceDialog1->request(TFindDialog::Action::ReplaceAll);
+    }
+    state.SetLabel(form.panelText(0));
 }
+BENCHMARK(BM_ReplaceAllInWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
 QUORVA_BENCHMARK_MAIN()

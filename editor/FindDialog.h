@@ -29,7 +29,7 @@ public:
     bool matchCase() const;
     void setMatchCase(bool on);
     bool wholeWord() const;
-    bool down() const; // the Replace window always searches down
+    bool down() const;     // the Replace window always searches down
     Action action() const; // the request being reported
 
     // What the user would type or tick.

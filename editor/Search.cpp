@@ -6,6 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/SourceRichEd.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <algorithm>
 #include <vector>
 
@@ -85,22 +89,31 @@ void replaceAll(QWidget *owner, platform::SourceRichEd &editor, const SearchRequ
         return;
     }
 
-    // One edit over the stretch from the first to the last occurrence: one undo step, and no
-    // rescan of the text.
-    const std::string text = editor.text();
-    const std::int64_t first = starts.front();
-    const std::int64_t last = starts.back() + length;
-    std::string replaced;
-    replaced.reserve(static_cast<std::size_t>(last - first)
-                     + starts.size() * request.replaceText.size());
-    std::int64_t copied = first;
-    for (const std::int64_t start : starts) {
-        replaced.append(text, static_cast<std::size_t>(copied), static_cast<std::size_t>(start - copied));
-        replaced += request.replaceText;
-        copied = start + length;
+    // Replaced from the last occurrence back to the first, so that the byte positions still to
+    // be used lie before every change made; all of it is one undoable edit. Characters between
+    // the occurrences are left as they are (a duplicate code keeps its bytes).
+    const QString replacement = platform::toQt(request.replaceText);
+    const qsizetype findChars = platform::toQt(request.findText).size();
+    QTextDocument *document = editor.document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        const int line = editor.lineFromChar(*it);
+        const QTextBlock block = document->findBlockByNumber(line);
+        const QString text = block.text();
+        std::int64_t bytes = editor.lineIndex(line);
+        qsizetype offset = 0;
+        while (bytes < *it && offset < text.size())
+            bytes += platform::cp932::byteLength(text.at(offset++));
+        cursor.setPosition(block.position() + static_cast<int>(offset));
+        cursor.setPosition(block.position() + static_cast<int>(offset + findChars),
+                           QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
     }
-    selectOccurrence(editor, first, static_cast<std::size_t>(last - first));
-    editor.replaceSel(replaced);
+    cursor.endEditBlock();
+    const auto growth = static_cast<std::int64_t>(request.replaceText.size()) - length;
+    editor.setSelStart(starts.back() + static_cast<std::int64_t>(starts.size() - 1) * growth
+                       + static_cast<std::int64_t>(request.replaceText.size()));
 
     platform::messageBox(owner,
                          std::to_string(starts.size()) + " 個の項目を置換しました。     "_sj,

@@ -68,7 +68,7 @@ TEST(KeyRules, IndentAfterEnterCopiesOnlyLeadingBlanks)
         {"  ", "\r\n  "},
         {"  \tx", "\r\n  "},
         {"\t  x", "\r\n"},
-        {"　x"_sj, "\r\n"},          // an ideographic space is not a blank
+        {"　x"_sj, "\r\n"}, // an ideographic space is not a blank
         {" 　 x"_sj, "\r\n "},
     };
     for (const auto &[line, expected] : cases)

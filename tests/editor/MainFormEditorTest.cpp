@@ -1,10 +1,10 @@
 #include "shell/Main.h"
 
-#include "tests/support/ScriptedDialogs.h"
 #include "editor/FindDialog.h"
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/SourceRichEd.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -188,16 +188,24 @@ Enabling enabling(TMainForm &form)
             EXPECT_EQ(s, first);
         return first;
     };
-    return {same({form.EditMenuUndo->isEnabled(), form.UndoItem->isEnabled(),
+    return {same({form.EditMenuUndo->isEnabled(),
+                  form.UndoItem->isEnabled(),
                   form.UndoButton->isEnabled()}),
-            same({form.EditMenuCut->isEnabled(), form.EditMenuCopy->isEnabled(),
-                  form.EditMenuDel->isEnabled(), form.CutItem->isEnabled(),
-                  form.CopyItem->isEnabled(), form.DelItem->isEnabled(),
-                  form.CutButton->isEnabled(), form.CopyButton->isEnabled()}),
-            same({form.EditMenuPaste->isEnabled(), form.PasteItem->isEnabled(),
+            same({form.EditMenuCut->isEnabled(),
+                  form.EditMenuCopy->isEnabled(),
+                  form.EditMenuDel->isEnabled(),
+                  form.CutItem->isEnabled(),
+                  form.CopyItem->isEnabled(),
+                  form.DelItem->isEnabled(),
+                  form.CutButton->isEnabled(),
+                  form.CopyButton->isEnabled()}),
+            same({form.EditMenuPaste->isEnabled(),
+                  form.PasteItem->isEnabled(),
                   form.PasteButton->isEnabled()}),
-            same({form.EditMenuSelAll->isEnabled(), form.SelAllItem->isEnabled(),
-                  form.SearchMenuFind->isEnabled(), form.SearchMenuReplace->isEnabled()})};
+            same({form.EditMenuSelAll->isEnabled(),
+                  form.SelAllItem->isEnabled(),
+                  form.SearchMenuFind->isEnabled(),
+                  form.SearchMenuReplace->isEnabled()})};
 }
 
 } // namespace
@@ -441,7 +449,13 @@ TEST_F(EditorWindow, TabWidthFromTheInputBox)
         int expected;
     };
     const Case cases[] = {
-        {"8", 8}, {"abc", 5}, {"0", 0}, {"-3", -3}, {std::nullopt, -3}, {"", 5}, {"12x", 5},
+        {"8", 8},
+        {"abc", 5},
+        {"0", 0},
+        {"-3", -3},
+        {std::nullopt, -3},
+        {"", 5},
+        {"12x", 5},
         {"99999999999", 5},
     };
     for (const Case &c : cases) {

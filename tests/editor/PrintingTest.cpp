@@ -1,11 +1,11 @@
 #include "editor/Printing.h"
 
-#include "tests/support/ScriptedDialogs.h"
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/SourceRichEd.h"
 #include "shell/Main.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +106,8 @@ TEST_F(Printing, SelectionOnlyFromItsFirstCharacter)
     PrintEditor(nullptr, editor, title, printer);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "部分印刷");
-    EXPECT_EQ(dialogs.messages[0].text, "ファイル \"" + title + "\" の指定範囲を印刷しますか？     ");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "ファイル \"" + title + "\" の指定範囲を印刷しますか？     ");
     const QString text = printedText();
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);

@@ -1,8 +1,8 @@
 #include "editor/Search.h"
 
-#include "tests/support/ScriptedDialogs.h"
 #include "platform/Cp932.h"
 #include "platform/SourceRichEd.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,9 @@ TEST_F(Search, ReplaceAllReplacesEachOriginalOccurrenceOnce)
         editor.setSelStart(editor.textLength()); // the caret plays no part
         dialogs.messages.clear();
         dialogs.messageAnswers = {MsgResult::Yes, MsgResult::OK};
-        ReplaceInEditor(nullptr, editor, replaceRequest(c.what, c.with, SearchRequest::Action::ReplaceAll));
+        ReplaceInEditor(nullptr,
+                        editor,
+                        replaceRequest(c.what, c.with, SearchRequest::Action::ReplaceAll));
         EXPECT_EQ(editor.text(), c.expected) << c.text;
         ASSERT_EQ(dialogs.messages.size(), 2u);
         EXPECT_EQ(dialogs.messages[0].title, "確認");
@@ -212,19 +214,31 @@ TEST_F(Search, ReplaceAllWithWholeWordAndCase)
     editor.setText("int print Int int");
     wholeWord = true;
     dialogs.messageAnswers = {MsgResult::Yes, MsgResult::OK};
-    ReplaceInEditor(nullptr, editor, replaceRequest("int", "long", SearchRequest::Action::ReplaceAll));
+    ReplaceInEditor(nullptr,
+                    editor,
+                    replaceRequest("int", "long", SearchRequest::Action::ReplaceAll));
     EXPECT_EQ(editor.text(), "long print Int long");
 }
 
 TEST_F(Search, UpSearchFindsTheNearestOccurrenceInALongText)
 {
     // Occurrences far apart and near the caret, across more than one search window.
-    std::string text = "ソ表"_sj + "target" + std::string(20000, 'x') + "target" + std::string(9000, 'y')
-                       + "targettarget" + std::string(100, 'z');
+    std::string text = "ソ表"_sj + "target" + std::string(20000, 'x') + "target"
+                       + std::string(9000, 'y') + "targettarget" + std::string(100, 'z');
     editor.setText(text);
     const auto far = static_cast<std::int64_t>(text.find("target", 10));
     const auto near = static_cast<std::int64_t>(text.rfind("target"));
     editor.setSelStart(editor.textLength());
-    EXPECT_EQ(steps("target", false, 5),
-              (std::vector<std::int64_t>{near, near - 6, far, 4, -1}));
+    EXPECT_EQ(steps("target", false, 5), (std::vector<std::int64_t>{near, near - 6, far, 4, -1}));
+}
+
+TEST_F(Search, ReplaceAllKeepsTheBytesBetweenOccurrences)
+{
+    // 0x8790 is a second code of "≒": text between the occurrences must keep it byte for byte.
+    const std::string dup = "\x87\x90";
+    editor.setText("X" + dup + "X\xff" + "X");
+    dialogs.messageAnswers = {MsgResult::Yes, MsgResult::OK};
+    ReplaceInEditor(nullptr, editor, replaceRequest("X", "YY", SearchRequest::Action::ReplaceAll));
+    EXPECT_EQ(editor.text(), "YY" + dup + "YY\xff" + "YY");
+    EXPECT_EQ(editor.selStart(), static_cast<std::int64_t>(editor.text().size()));
 }
