@@ -31,4 +31,9 @@ QFont makeFont(const std::string &name, int size)
     return font;
 }
 
+QFont makeFont(const char *designName, int size)
+{
+    return makeFont(fromQt(QString::fromUtf8(designName)), size);
+}
+
 } // namespace platform::fonts

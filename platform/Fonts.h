@@ -16,5 +16,7 @@ inline constexpr const char *kTimes = "Times New Roman";
 void installSubstitutions();
 // A font of the design: name (CP932) and size in points, or pixel height when negative.
 QFont makeFont(const std::string &name, int size);
+// The same for one of the names above (a UTF-8 literal).
+QFont makeFont(const char *designName, int size);
 
 } // namespace platform::fonts

@@ -381,7 +381,7 @@ public:
     std::optional<QKeyCombination> asked;   // its override found no menu shortcut
     std::int32_t color = colors::clWindow;
     std::int32_t fontColor = colors::clBlack;
-    std::string fontName = fonts::kGothic;
+    std::string fontName = fromQt(QString::fromUtf8(fonts::kGothic));
 };
 
 SourceRichEd::SourceRichEd(QWidget *parent)
