@@ -518,7 +518,7 @@ TEST(SourceRichEd, AppearanceKeepsTheValuesSet)
     SourceRichEd editor;
     EXPECT_EQ(editor.color(), platform::colors::clWindow);
     EXPECT_EQ(editor.fontColor(), platform::colors::clBlack);
-    EXPECT_EQ(editor.fontName(), platform::fonts::kGothic);
+    EXPECT_EQ(editor.fontName(), "ＭＳ ゴシック"_sj);
     EXPECT_EQ(editor.fontSize(), 9);
 
     editor.setColor(platform::colors::clNavy);
