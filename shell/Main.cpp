@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/Fonts.h"
 #include "platform/Paths.h"
 #include "shell/PathHelpers.h"
 
@@ -68,6 +69,12 @@ TMainForm::TMainForm(QWidget *parent)
     Label1->adjustSize();
     if (Label1->geometry().right() + 4 > ProgTypeComboBox->x())
         ProgTypeComboBox->move(Label1->geometry().right() + 4, ProgTypeComboBox->y());
+
+    // The pane: white "MS UI Gothic" on black, 12-pixel items, and no minimum height of its own
+    // so that it can be 52 pixels high.
+    CompileListBox->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
+    CompileListBox->setMinimumHeight(0);
+    CompileListBox->setUniformItemSizes(true);
 
     FontUpDown->setRange(8, 30);
     FontUpDown->setBuddy(FontEdit);
