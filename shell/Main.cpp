@@ -70,10 +70,10 @@ TMainForm::TMainForm(QWidget *parent)
     if (Label1->geometry().right() + 4 > ProgTypeComboBox->x())
         ProgTypeComboBox->move(Label1->geometry().right() + 4, ProgTypeComboBox->y());
 
-    // The pane: white "MS UI Gothic" on black, 12-pixel items, and no minimum height of its own
-    // so that it can be 52 pixels high.
+    // The pane: white "MS UI Gothic" on black, 12-pixel items. An explicit minimum height lets
+    // the splitter make it 52 pixels high; without one it keeps the list's larger size hint.
     CompileListBox->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
-    CompileListBox->setMinimumHeight(0);
+    CompileListBox->setMinimumHeight(12);
     CompileListBox->setUniformItemSizes(true);
 
     FontUpDown->setRange(8, 30);

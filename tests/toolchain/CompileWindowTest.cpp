@@ -1,0 +1,147 @@
+// The Compile command in the real window, with the real javac.
+
+#include "MainFormFixture.h"
+
+#include "documents/SubFileHistory.h"
+#include "documents/Templates.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStandardPaths>
+
+namespace {
+
+class CompileWindowTest : public MainFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        const QString javac = QStandardPaths::findExecutable("javac");
+        if (javac.isEmpty())
+            GTEST_SKIP() << "no JDK";
+        form->BinDir = platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+        form->ProgTypeComboBox->setCurrentIndex(1);
+        // javac runs in "/"; the classes a program uses are found through the class path.
+        qputenv("CLASSPATH", home.toUtf8());
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("CLASSPATH");
+        MainFormFixture::TearDown();
+    }
+
+    std::string file(const std::string &name, const std::string &utf8Text)
+    {
+        const std::string p = path(name);
+        testenv::writeFile(platform::toQt(p), platform::fromQt(QString::fromStdString(utf8Text)));
+        return p;
+    }
+    QStringList paneItems() const
+    {
+        QStringList items;
+        for (int i = 0; i < form->CompileListBox->count(); ++i)
+            items << form->CompileListBox->item(i)->text();
+        return items;
+    }
+};
+
+TEST_F(CompileWindowTest, ACleanCompileHidesThePane)
+{
+    form->FileMenuNewClick(); // the application template
+    form->CurrentFile = path("work/untitled.java");
+    form->ToolMenuCompileClick();
+    EXPECT_TRUE(form->CompileListBox->isHidden());
+    EXPECT_TRUE(platform::paths::fileExists(path("work/untitled.class")));
+    EXPECT_FALSE(form->SourceRichEd->isModified());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
+{
+    // The main page uses a class whose file is open in a second page and holds the error.
+    const std::string helper = file("Helper.java", "class Helper {\r\n  int x = \"文字\";\r\n}\r\n");
+    const std::string main = file("Main.java",
+                                  "class Main {\r\n  public static void main(String[] a) {\r\n"
+                                  "    new Helper();\r\n  }\r\n}\r\n");
+    form->OpenFileIntoPage(main);
+    form->OpenFileIntoPage(helper);
+    type("  "); // the Helper page is modified and shown
+    clickTab(0);
+
+    form->ToolMenuCompileClick();
+    ASSERT_FALSE(form->CompileListBox->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->CompileListBox->height(), 52);
+    const QStringList items = paneItems();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items[0].startsWith(platform::toQt(helper) + ":2: "));
+    EXPECT_EQ(form->CompileListBox->currentRow(), 0);
+    EXPECT_EQ(form->ErrorFile, helper);
+    EXPECT_EQ(form->ErrorLine, 2);
+    // The Helper page is shown with its line selected, and its unsaved edit is still there.
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_EQ(utf8(form->SourceRichEd->selText()), "  int x = \"文字\";");
+    EXPECT_TRUE(form->SourceRichEd->isModified());
+}
+
+TEST_F(CompileWindowTest, DoubleClickingAMessageOpensAFileThatIsNotOpen)
+{
+    const std::string other = file("Other.java", "class Other {\r\n  void f() {}\r\n  int y = true;\r\n}\r\n");
+    const std::string main = file("Uses.java", "class Uses {\r\n  Other o;\r\n}\r\n");
+    form->OpenFileIntoPage(main);
+    form->ToolMenuCompileClick();
+    ASSERT_EQ(pageCount(), 2); // the first error's file was opened
+    EXPECT_EQ(tabCaption(1), "Other.java");
+    EXPECT_EQ(form->History->entries().front(), other);
+
+    clickTab(0);
+    form->CompileListBox->setCurrentRow(0);
+    form->CompileListBoxDblClick();
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_EQ(pageCount(), 2);
+    EXPECT_EQ(form->SourceRichEd->selText(), "  int y = true;");
+
+    // A line without a position does nothing.
+    clickTab(0);
+    form->CompileListBox->setCurrentRow(form->CompileListBox->count() - 1); // "1 error"
+    form->CompileListBoxDblClick();
+    EXPECT_EQ(currentPage(), 0);
+}
+
+TEST_F(CompileWindowTest, ThePreconditionsAreCheckedInOrder)
+{
+    struct Case
+    {
+        const char *binDir;
+        const char *file;
+        bool text;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"", "A.java", false, "コードエラー"},
+        {"", "A.java", true, "環境エラー"},
+        {"/nonexistent", "A.java", true, "binパスエラー"},
+        {nullptr, "A.txt", true, "ファイルエラー"},
+    };
+    const std::string jdk = form->BinDir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        form->FileMenuCloseAllClick();
+        if (c.text)
+            form->SourceRichEd->setText("class A {}\r\n");
+        form->SourceRichEd->setModified(false);
+        form->BinDir = c.binDir ? c.binDir : jdk;
+        form->CurrentFile = path(c.file);
+        dialogs.messages.clear();
+        dialogs.messageAnswers = {platform::MsgResult::OK};
+        form->ToolMenuCompileClick();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].title, c.title);
+        EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
+        EXPECT_FALSE(platform::paths::fileExists(path(c.file)));
+    }
+}
+
+} // namespace
