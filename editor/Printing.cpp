@@ -41,7 +41,7 @@ void printText(const platform::SourceRichEd &editor,
     // Never shown: it only carries the copy of the text through the printer's layout.
     QTextDocument document;
     document.setDocumentMargin(0);
-    // The family the screen shows: the design's font names are substitutions the printer's
+    // The family the screen shows: the Windows font names are substitutions the printer's
     // font lookup may not follow.
     QFont font = editor.font();
     font.setFamily(QFontInfo(font).family());

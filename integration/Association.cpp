@@ -18,7 +18,7 @@ namespace {
 QString xdgDir(const char *variable, const QString &fallbackUnderHome)
 {
     const QString value = qEnvironmentVariable(variable);
-    // The base directory specification ignores relative paths.
+    // XDG base directories that are relative are ignored.
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
     return QDir::homePath() + '/' + fallbackUnderHome;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The design's colour values: 0x00BBGGRR, or a system colour index with the high bit set.
+// Colour values as stored in the settings: 0x00BBGGRR, or a system colour index with the high bit set.
 namespace platform::colors {
 
 inline constexpr std::int32_t clBlack = 0;

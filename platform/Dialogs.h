@@ -78,7 +78,7 @@ DialogProvider &dialogs();
 // Installs a provider (not owned); nullptr restores Qt's dialogs.
 void setDialogProvider(DialogProvider *provider);
 
-// The design's MessageBox call.
+// A message box: the Windows MessageBox call's arguments.
 MsgResult messageBox(QWidget *owner,
                      const std::string &text,
                      const std::string &title,

@@ -31,9 +31,9 @@ QFont makeFont(const std::string &name, int size)
     return font;
 }
 
-QFont makeFont(const char *designName, int size)
+QFont makeFont(const char *windowsName, int size)
 {
-    return makeFont(fromQt(QString::fromUtf8(designName)), size);
+    return makeFont(fromQt(QString::fromUtf8(windowsName)), size);
 }
 
 } // namespace platform::fonts

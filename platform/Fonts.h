@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The design's Windows font names stay the names stored and shown; Qt substitutes installed fonts.
+// The Windows font names of the forms stay the names stored and shown; Qt substitutes installed fonts.
 namespace platform::fonts {
 
 inline constexpr const char *kGothic = "ＭＳ ゴシック";      // the editor's font
@@ -12,11 +12,11 @@ inline constexpr const char *kPGothic = "ＭＳ Ｐゴシック";   // window an
 inline constexpr const char *kUIGothic = "MS UI Gothic";     // the message pane
 inline constexpr const char *kTimes = "Times New Roman";
 
-// Maps the design's names to IPAGothic / IPAPGothic (monospace fallback for the editor).
+// Maps those names to IPAGothic / IPAPGothic (monospace fallback for the editor).
 void installSubstitutions();
-// A font of the design: name (CP932) and size in points, or pixel height when negative.
+// A font by its Windows name (CP932) and size in points, or pixel height when negative.
 QFont makeFont(const std::string &name, int size);
 // The same for one of the names above (a UTF-8 literal).
-QFont makeFont(const char *designName, int size);
+QFont makeFont(const char *windowsName, int size);
 
 } // namespace platform::fonts

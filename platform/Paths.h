@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Path texts (CP932) and the file system. Separators are a parameter so the design's Windows
+// Path texts (CP932) and the file system. Separators are a parameter so the Windows
 // rules stay testable with Windows inputs; the native set is "/".
 namespace platform::paths {
 

@@ -86,13 +86,13 @@ public:
     void setColor(std::int32_t value);
     std::int32_t fontColor() const;
     void setFontColor(std::int32_t value);
-    // The font as the design names it ("ＭＳ ゴシック"), in points.
+    // The font by its Windows name ("ＭＳ ゴシック"), in points.
     std::string fontName() const;
     void setFontName(const std::string &name);
     int fontSize() const;
     void setFontSize(int points);
 
-    // The design's key events. onKeyDown receives the virtual-key code; onKeyPress the typed
+    // The edit control's key events. onKeyDown receives the virtual-key code; onKeyPress the typed
     // character (13 Enter, 9 Tab, 8 BackSpace, else the character's first byte); a handler that
     // sets it to 0 keeps the editor from handling the key.
     std::function<void(int &key)> onKeyDown;
@@ -115,7 +115,7 @@ private:
     Private *d;
 };
 
-// Virtual-key codes used by the design.
+// The Windows virtual-key codes the key handlers use.
 namespace vk {
 inline constexpr int Back = 0x08;
 inline constexpr int Tab = 0x09;

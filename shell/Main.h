@@ -164,7 +164,7 @@ public:
     TFindDialog *ReplaceDialog1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
-    // Selects a tab from program code: like the design's tab control, this raises no change event.
+    // Selects a tab from program code: like a Windows tab control, this raises no change event.
     void SelectTab(int index);
 
 protected:
@@ -176,7 +176,7 @@ protected:
 private:
     void ConnectHandlers();
     void CreateStatusPanels();
-    // Lets pending window messages run (the design's ProcessMessages).
+    // Lets pending window messages run (ProcessMessages).
     void ProcessMessages();
 
     std::array<QLabel *, 4> m_panels{};
@@ -184,5 +184,5 @@ private:
     bool m_shown = false;
 };
 
-// The one main window of the process (the design's global MainForm).
+// The one main window of the process (MainForm).
 extern TMainForm *MainForm;
