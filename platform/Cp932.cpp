@@ -361,39 +361,46 @@ bool isLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+namespace {
+
+// Calls `visit(position)` for each single-byte character of `bytes`, stepping over double-byte
+// characters whole, until it returns false.
+template<typename Visit>
+void forEachSingleByte(std::string_view bytes, Visit visit)
+{
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (isLeadByte(b) && i + 1 < n && isValidTrail(static_cast<unsigned char>(bytes[i + 1])))
+            ++i;
+        else if (!visit(i))
+            return;
+    }
+}
+
+} // namespace
+
 std::size_t lastDelimiter(std::string_view chars, std::string_view bytes)
 {
     std::size_t found = 0;
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (isLeadByte(b) && i + 1 < n && isValidTrail(static_cast<unsigned char>(bytes[i + 1]))) {
-            i += 2;
-            continue;
-        }
-        if (chars.find(char(b)) != std::string_view::npos)
+    forEachSingleByte(bytes, [&](std::size_t i) {
+        if (chars.find(bytes[i]) != std::string_view::npos)
             found = i + 1;
-        ++i;
-    }
+        return true;
+    });
     return found;
 }
 
 std::size_t firstDelimiter(std::string_view chars, std::string_view bytes)
 {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (isLeadByte(b) && i + 1 < n && isValidTrail(static_cast<unsigned char>(bytes[i + 1]))) {
-            i += 2;
-            continue;
-        }
-        if (chars.find(char(b)) != std::string_view::npos)
-            return i + 1;
-        ++i;
-    }
-    return 0;
+    std::size_t found = 0;
+    forEachSingleByte(bytes, [&](std::size_t i) {
+        if (chars.find(bytes[i]) == std::string_view::npos)
+            return true;
+        found = i + 1;
+        return false;
+    });
+    return found;
 }
 
 std::string toLocal(std::string_view bytes)
