@@ -1,6 +1,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "platform/Translations.h"
 #include "shell/Main.h"
 #include "toolchain/Compile.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     try {
         QApplication::setApplicationName("Quorva");
         platform::fonts::installSubstitutions();
+        platform::installJapaneseTranslations();
         // The window's font is 12 pixels high, as the form is laid out for it.
         QApplication::setFont(platform::fonts::makeFont(platform::fonts::kPGothic, -12));
         TMainForm mainForm;

@@ -2,7 +2,7 @@
 # Installs every Debian package that building, running and testing Quorva needs.
 set -eu
 packages="build-essential cmake ninja-build pkg-config
-qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev
+qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6svg6 libgl-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 openjdk-17-jdk-headless openjdk-17-jdk xterm fonts-ipafont
 xvfb xauth x11-utils xdotool imagemagick poppler-utils desktop-file-utils"
