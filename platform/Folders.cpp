@@ -111,8 +111,11 @@ std::string helperDir()
     const std::string overridden = env("QUORVA_HELPER_DIR");
     if (!overridden.empty())
         return cp932::fromLocal(withSlash(overridden));
-    const QByteArray beside = QFile::encodeName(QCoreApplication::applicationDirPath() + "/helpers");
-    std::string candidates[] = {beside.toStdString(),
+    // Beside the program in a build tree; in libexec beside an installed program, wherever the
+    // installation was put; then the configured places.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    std::string candidates[] = {QFile::encodeName(programDir + "/helpers").toStdString(),
+                                QFile::encodeName(programDir + "/../libexec/quorva").toStdString(),
                                 QUORVA_HELPER_INSTALL_DIR,
                                 QUORVA_HELPER_BUILD_DIR};
     for (const std::string &dir : candidates) {
