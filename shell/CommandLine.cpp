@@ -5,11 +5,11 @@
 
 namespace shell {
 
-std::vector<std::string> commandLineArguments(int argc, const char *const *argv)
+std::vector<std::string> commandLineArguments(const QStringList &programArguments)
 {
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(platform::cp932::fromLocal(argv[i]));
+    for (qsizetype i = 1; i < programArguments.size(); ++i)
+        arguments.push_back(platform::fromQt(programArguments[i]));
     return arguments;
 }
 

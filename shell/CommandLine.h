@@ -2,6 +2,8 @@
 
 #include "platform/Paths.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,7 +16,7 @@ namespace shell {
 using LongPathFunction = std::function<std::string(std::string_view)>;
 
 // The program's arguments after its own name, as CP932 texts.
-std::vector<std::string> commandLineArguments(int argc, const char *const *argv);
+std::vector<std::string> commandLineArguments(const QStringList &programArguments);
 
 // The arguments joined by one blank, expanded to its long form and with its extension forced to
 // ".java" (appended when there is none). Empty for no arguments. `expand` defaults to

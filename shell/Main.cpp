@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
+#include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
 
 #include <QApplication>
@@ -298,13 +299,10 @@ void TMainForm::FormShow()
 
     TrackChanges = true;
 
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (!arguments.isEmpty()) {
-        std::vector<std::string> words;
-        for (const QString &argument : arguments)
-            words.push_back(platform::cp932::fromLocal(argument.toStdString()));
-        OpenCommandLineFile(words);
-    }
+    const std::vector<std::string> arguments = shell::commandLineArguments(
+        QCoreApplication::arguments());
+    if (!arguments.empty())
+        OpenCommandLineFile(arguments);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

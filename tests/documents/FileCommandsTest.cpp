@@ -243,4 +243,23 @@ TEST_F(FileCommandsTest, AThirtyThirdPageIsRefused)
     EXPECT_EQ(form->UnitCounter, MaxPages - 1);
 }
 
+TEST_F(FileCommandsTest, TheCommandLineFileOpensAsTheMainPageWithItsJavaName)
+{
+    QDir(home).mkpath("My Programs");
+    file("My Programs/Hello.java", "class Hello {}\r\n");
+    form->FileMenuNewClick(); // something in the main page, which the command line replaces
+    form->OpenCommandLineFile({path("My"), "Programs/Hello.txt"});
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_EQ(text(), "class Hello {}\r\n");
+    EXPECT_EQ(tabCaption(0), "Hello.java");
+    EXPECT_EQ(form->CurrentFile, path("My Programs/Hello.java"));
+
+    dialogs.messageAnswers = {MsgResult::OK};
+    form->OpenCommandLineFile({path("Missing")});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find(utf8(path("Missing.java"))), std::string::npos);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(caption(), "Quorva");
+}
+
 } // namespace

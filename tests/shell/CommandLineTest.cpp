@@ -75,11 +75,11 @@ TEST(CommandLineFile, LinuxArgumentsBecomeOneJavaName)
         EXPECT_EQ(commandLineFileName(c.arguments), c.name) << testing::PrintToString(c.arguments);
 }
 
-TEST(CommandLineFile, ArgumentsArriveInTheLocaleEncodingAndBecomeCp932)
+TEST(CommandLineFile, ArgumentsAfterTheProgramBecomeCp932)
 {
-    const char *argv[] = {"quorva", "/src/ソース.java", "b"};
-    EXPECT_EQ(shell::commandLineArguments(3, argv), (V{"/src/ソース.java"_sj, "b"}));
-    EXPECT_TRUE(shell::commandLineArguments(1, argv).empty());
+    EXPECT_EQ(shell::commandLineArguments({"quorva", "/src/ソース.java", "b"}),
+              (V{"/src/ソース.java"_sj, "b"}));
+    EXPECT_TRUE(shell::commandLineArguments({"quorva"}).empty());
 }
 
 } // namespace
