@@ -6,8 +6,13 @@
 #include "platform/Cp932.h"
 #include "shell/Main.h"
 #include "toolchain/Compile.h"
+#include "toolchain/CompilerMessages.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -96,6 +101,87 @@ void BM_StartUpBareQt(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StartUpBareQt)->Unit(benchmark::kMillisecond);
+
+// 5,000 lines of compiler output into the pane, then the first error selected and shown.
+void BM_FillPaneAndGoToFirstError(benchmark::State &state)
+{
+    sandbox();
+    TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    const std::string source = form.WorkDir + "Big.java";
+    std::string output;
+    for (int i = 0; i < 5000; ++i)
+        output += (i % 3 == 0 ? source + ":" + std::to_string(i + 1) + ": error: ';' expected"
+                              : std::string("    int x = ") + std::to_string(i))
+                  + "\n";
+    form.SourceRichEd->setText(javaText(200'000));
+    form.setFileLabel(source);
+    form.StorePage();
+    for (auto _ : state) {
+        form.CompileListBox->clear();
+        QStringList items;
+        for (const std::string &line : toolchain::SplitOutputLines(output))
+            items << platform::toQt(line);
+        form.CompileListBox->addItems(items);
+        form.CompileListBox->show();
+        form.GoToCompilerMessage(MessageMode::FirstError);
+    }
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_FillPaneAndGoToFirstError)->Unit(benchmark::kMillisecond);
+
+std::string jdkBin()
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    return javac.isEmpty() ? std::string()
+                           : platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+}
+
+const char *const kBroken = "class Broken {\r\n  int x = 1\r\n}\r\n";
+
+// The Compile command on a broken file, from the click to the pane filled.
+void BM_CompileCommand(benchmark::State &state)
+{
+    sandbox();
+    if (jdkBin().empty()) {
+        state.SkipWithError("no JDK");
+        return;
+    }
+    TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    form.BinDir = jdkBin();
+    form.SourceRichEd->setText(kBroken);
+    form.ShowFileCaption(form.WorkDir + "Broken.java");
+    for (auto _ : state)
+        form.ToolMenuCompileClick();
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_CompileCommand)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// The same javac run on the same file, started bare.
+void BM_BareJavac(benchmark::State &state)
+{
+    sandbox();
+    if (jdkBin().empty()) {
+        state.SkipWithError("no JDK");
+        return;
+    }
+    const QString file = sandbox().path() + "/Broken.java";
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(kBroken);
+    f.close();
+    for (auto _ : state) {
+        QProcess javac;
+        javac.setWorkingDirectory("/");
+        javac.start(QString::fromStdString(jdkBin() + "/javac"), {"-encoding", "windows-31j", file});
+        javac.waitForFinished(-1);
+        benchmark::DoNotOptimize(javac.readAll());
+    }
+}
+BENCHMARK(BM_BareJavac)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 } // namespace
 
