@@ -3,11 +3,10 @@
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/Screen.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -53,8 +52,7 @@ TAboutBox::TAboutBox(QWidget *owner)
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(*this);
 }
 
 void TAboutBox::showModalOnce(QWidget *owner)

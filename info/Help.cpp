@@ -3,10 +3,9 @@
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/Screen.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include <memory>
 
@@ -85,8 +84,7 @@ THelpForm::THelpForm(QWidget *owner)
     Memo1->setPalette(palette);
     Memo1->setPlainText(helpText());
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::centreOnScreen(*this);
 }
 
 QString THelpForm::helpText()

@@ -3,11 +3,10 @@
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
+#include "platform/Screen.h"
 #include "toolchain/CompileRules.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 
 TCompileForm *CompileForm = nullptr;
 
@@ -29,10 +28,7 @@ void TCompileForm::FormCreate()
     // A title and a close button only; OK is the way out, and closing only hides.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::centreOnScreen(*this);
 }
 
 std::string TCompileForm::shortenedPath(const std::string &path) const

@@ -4,10 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
+#include "platform/Screen.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 
 THtmlForm::THtmlForm(std::string &htmlFile, QWidget *parent)
     : QDialog(parent)
@@ -19,10 +18,7 @@ THtmlForm::THtmlForm(std::string &htmlFile, QWidget *parent)
     setFixedSize(410, 128);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::centreOnScreen(*this);
     connect(HtmlRefBtn, &QPushButton::clicked, this, &THtmlForm::HtmlRefBtnClick);
     connect(DoBtn, &QPushButton::clicked, this, &THtmlForm::DoBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &THtmlForm::CancelBtnClick);
