@@ -1,8 +1,8 @@
+#include "shell/Main.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Translations.h"
-#include "shell/Main.h"
 #include "toolchain/Compile.h"
 
 #include <QApplication>

@@ -11,11 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,7 +50,10 @@ std::string javaText(std::size_t bytes)
 
 void clickTab(TMainForm &form, int index)
 {
-    QTest::mouseClick(form.TabControl1, Qt::LeftButton, {}, form.TabControl1->tabRect(index).center());
+    QTest::mouseClick(form.TabControl1,
+                      Qt::LeftButton,
+                      {},
+                      form.TabControl1->tabRect(index).center());
 }
 
 // A page switch as the user makes it: click the other tab and back, two stores and restores.
@@ -134,8 +137,9 @@ BENCHMARK(BM_FillPaneAndGoToFirstError)->Unit(benchmark::kMillisecond);
 std::string jdkBin()
 {
     const QString javac = QStandardPaths::findExecutable("javac");
-    return javac.isEmpty() ? std::string()
-                           : platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+    return javac.isEmpty()
+               ? std::string()
+               : platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
 }
 
 const char *const kBroken = "class Broken {\r\n  int x = 1\r\n}\r\n";

@@ -45,7 +45,8 @@ bool TMainForm::AskSaveChanges()
         return true;
     const int c = TabControl1->currentIndex();
     const platform::MsgResult answer = platform::messageBox(this,
-                                                            saverules::saveChangesQuestion(PageFile[c]),
+                                                            saverules::saveChangesQuestion(
+                                                                PageFile[c]),
                                                             saverules::messageTitle(),
                                                             platform::MsgButtons::YesNoCancel,
                                                             platform::MsgIcon::Warning);

@@ -8,10 +8,11 @@
 namespace platform::colors {
 
 inline constexpr std::int32_t clBlack = 0;
-inline constexpr std::int32_t clNavy = 8388608;   // RGB 0, 0, 128
-inline constexpr std::int32_t clYellow = 65535;   // RGB 255, 255, 0
-inline constexpr std::int32_t clGreen = 32768;    // RGB 0, 128, 0
-inline constexpr std::int32_t clWindow = static_cast<std::int32_t>(0x80000005); // system window colour
+inline constexpr std::int32_t clNavy = 8388608; // RGB 0, 0, 128
+inline constexpr std::int32_t clYellow = 65535; // RGB 255, 255, 0
+inline constexpr std::int32_t clGreen = 32768;  // RGB 0, 128, 0
+inline constexpr std::int32_t clWindow = static_cast<std::int32_t>(
+    0x80000005); // system window colour
 inline constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0x80000008);
 
 // System colours resolve through the application palette.

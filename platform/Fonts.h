@@ -7,9 +7,9 @@
 // The Windows font names of the forms stay the names stored and shown; Qt substitutes installed fonts.
 namespace platform::fonts {
 
-inline constexpr const char *kGothic = "ＭＳ ゴシック";      // the editor's font
-inline constexpr const char *kPGothic = "ＭＳ Ｐゴシック";   // window and dialog font
-inline constexpr const char *kUIGothic = "MS UI Gothic";     // the message pane
+inline constexpr const char *kGothic = "ＭＳ ゴシック";    // the editor's font
+inline constexpr const char *kPGothic = "ＭＳ Ｐゴシック"; // window and dialog font
+inline constexpr const char *kUIGothic = "MS UI Gothic";   // the message pane
 inline constexpr const char *kTimes = "Times New Roman";
 
 // Maps those names to IPAGothic / IPAPGothic (monospace fallback for the editor).

@@ -29,7 +29,7 @@ std::string minimizeName(std::string_view path,
                          int width,
                          std::string_view separators = kNativeSeparators);
 
-bool fileExists(std::string_view path);      // a file (not a folder) exists at path
+bool fileExists(std::string_view path); // a file (not a folder) exists at path
 bool directoryExists(std::string_view path);
 bool forceDirectories(std::string_view path); // creates path with every missing parent
 bool deleteFile(std::string_view path);

@@ -47,7 +47,7 @@ public:
     static QString defaultFilePath();
 
     explicit RegistryStore(QString filePath = defaultFilePath());
-    RegistryData load() const;         // a missing or unreadable file gives an empty store
+    RegistryData load() const;           // a missing or unreadable file gives an empty store
     void save(const RegistryData &data); // atomic; throws Error when it cannot be written
 
     const QString &filePath() const { return m_filePath; }

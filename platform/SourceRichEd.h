@@ -50,10 +50,10 @@ public:
     std::int64_t selStart() const;
     std::int64_t selLength() const;
     bool hasSelection() const;
-    void setSelStart(std::int64_t position);    // collapses the selection there
-    void setSelLength(std::int64_t length);     // from selStart; -1 = to the end; shows the caret
+    void setSelStart(std::int64_t position); // collapses the selection there
+    void setSelLength(std::int64_t length);  // from selStart; -1 = to the end; shows the caret
     std::string selText() const;
-    void replaceSel(std::string_view text);     // one undoable step
+    void replaceSel(std::string_view text);        // one undoable step
     int lineFromChar(std::int64_t position) const; // EM_LINEFROMCHAR
     std::int64_t lineIndex(int line) const;        // EM_LINEINDEX; -1: the caret's line
     int caretLine() const;                         // line holding the end of the selection
@@ -101,8 +101,8 @@ public:
     std::function<bool(const QKeyCombination &key)> onShortcut;
 
 Q_SIGNALS:
-    void changed();          // the text changed (typed, pasted or set by the program)
-    void selectionChange();  // the selection or the caret moved
+    void changed();         // the text changed (typed, pasted or set by the program)
+    void selectionChange(); // the selection or the caret moved
 
 protected:
     bool event(QEvent *event) override;

@@ -58,8 +58,8 @@ TMainForm::TMainForm(QWidget *parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    for (QAction *item : {UndoItem, N8, CutItem, CopyItem, PasteItem, DelItem, N9, SelAllItem, N10,
-                          CloseItem})
+    for (QAction *item :
+         {UndoItem, N8, CutItem, CopyItem, PasteItem, DelItem, N9, SelAllItem, N10, CloseItem})
         PopupMenu1->addAction(item);
     // Shown in the menu for the user; the editor dispatches them itself (DispatchEditorShortcut).
     for (QAction *item : PopupMenu1->actions())
@@ -124,19 +124,29 @@ void TMainForm::CreateStatusPanels()
 void TMainForm::ConnectHandlers()
 {
     auto on = [this](QAction *action, void (TMainForm::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, handler] {
+            guarded([&] { (this->*handler)(); });
+        });
     };
     auto onButton = [this](QToolButton *button, void (TMainForm::*handler)()) {
-        connect(button, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(button, &QToolButton::clicked, this, [this, handler] {
+            guarded([&] { (this->*handler)(); });
+        });
     };
     auto onEdit = [this](QObject *sender) {
         if (auto *action = qobject_cast<QAction *>(sender))
-            connect(action, &QAction::triggered, this, [this, sender] { guarded([&] { CommonEditClick(sender); }); });
+            connect(action, &QAction::triggered, this, [this, sender] {
+                guarded([&] { CommonEditClick(sender); });
+            });
         else if (auto *button = qobject_cast<QToolButton *>(sender))
-            connect(button, &QToolButton::clicked, this, [this, sender] { guarded([&] { CommonEditClick(sender); }); });
+            connect(button, &QToolButton::clicked, this, [this, sender] {
+                guarded([&] { CommonEditClick(sender); });
+            });
     };
     auto onShow = [this](QMenu *menu, void (TMainForm::*handler)()) {
-        connect(menu, &QMenu::aboutToShow, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connect(menu, &QMenu::aboutToShow, this, [this, handler] {
+            guarded([&] { (this->*handler)(); });
+        });
     };
 
     // File
@@ -157,11 +167,22 @@ void TMainForm::ConnectHandlers()
     onButton(PrintButton, &TMainForm::FileMenuPrintClick);
 
     // Edit
-    for (QObject *sender : std::initializer_list<QObject *>{EditMenuUndo, EditMenuCut, EditMenuCopy,
-                                                            EditMenuPaste, EditMenuDel, EditMenuSelAll,
-                                                            UndoItem, CutItem, CopyItem, PasteItem,
-                                                            DelItem, SelAllItem, CutButton,
-                                                            CopyButton, PasteButton, UndoButton})
+    for (QObject *sender : std::initializer_list<QObject *>{EditMenuUndo,
+                                                            EditMenuCut,
+                                                            EditMenuCopy,
+                                                            EditMenuPaste,
+                                                            EditMenuDel,
+                                                            EditMenuSelAll,
+                                                            UndoItem,
+                                                            CutItem,
+                                                            CopyItem,
+                                                            PasteItem,
+                                                            DelItem,
+                                                            SelAllItem,
+                                                            CutButton,
+                                                            CopyButton,
+                                                            PasteButton,
+                                                            UndoButton})
         onEdit(sender);
     onShow(EditMenu, &TMainForm::EditMenuClick);
     onShow(SearchMenu, &TMainForm::SearchMenuClick);
@@ -173,16 +194,24 @@ void TMainForm::ConnectHandlers()
     // Search
     on(SearchMenuFind, &TMainForm::SearchMenuFindClick);
     on(SearchMenuReplace, &TMainForm::SearchMenuReplaceClick);
-    connect(FindDialog1, &TFindDialog::findRequested, this, [this] { guarded([&] { FindDialog1Find(FindDialog1); }); });
-    connect(ReplaceDialog1, &TFindDialog::findRequested, this, [this] { guarded([&] { FindDialog1Find(ReplaceDialog1); }); });
-    connect(ReplaceDialog1, &TFindDialog::replaceRequested, this, [this] { guarded([&] { ReplaceDialog1Replace(ReplaceDialog1); }); });
+    connect(FindDialog1, &TFindDialog::findRequested, this, [this] {
+        guarded([&] { FindDialog1Find(FindDialog1); });
+    });
+    connect(ReplaceDialog1, &TFindDialog::findRequested, this, [this] {
+        guarded([&] { FindDialog1Find(ReplaceDialog1); });
+    });
+    connect(ReplaceDialog1, &TFindDialog::replaceRequested, this, [this] {
+        guarded([&] { ReplaceDialog1Replace(ReplaceDialog1); });
+    });
 
     // View
     on(ViewMenuFont, &TMainForm::ViewMenuFontClick);
     on(ViewMenuColor, &TMainForm::ViewMenuColorClick);
     on(ViewMenuClearHis, &TMainForm::ViewMenuClearHisClick);
     on(ViewMenuTab, &TMainForm::ViewMenuTabClick);
-    connect(FontUpDown, &platform::TUpDown::clicked, this, [this] { guarded([&] { FontUpDownClick(); }); });
+    connect(FontUpDown, &platform::TUpDown::clicked, this, [this] {
+        guarded([&] { FontUpDownClick(); });
+    });
 
     // Tool
     onShow(ToolMenu, &TMainForm::ToolMenuClick);
@@ -198,7 +227,9 @@ void TMainForm::ConnectHandlers()
     on(HelpMenuAbout, &TMainForm::HelpMenuAboutClick);
 
     // Tabs: a user's click stores the page first (eventFilter), then the change restores.
-    connect(TabControl1, &QTabBar::currentChanged, this, [this] { guarded([&] { TabControl1Change(); }); });
+    connect(TabControl1, &QTabBar::currentChanged, this, [this] {
+        guarded([&] { TabControl1Change(); });
+    });
 
     // Editor
     SourceRichEd->onKeyDown = [this](int &key) { guarded([&] { SourceRichEdKeyDown(key); }); };
@@ -208,11 +239,17 @@ void TMainForm::ConnectHandlers()
         guarded([&] { taken = DispatchEditorShortcut(key); });
         return taken;
     };
-    connect(SourceRichEd, &platform::SourceRichEd::changed, this, [this] { guarded([&] { SourceRichEdChange(); }); });
-    connect(SourceRichEd, &platform::SourceRichEd::selectionChange, this, [this] { guarded([&] { SourceRichEdSelectionChange(); }); });
+    connect(SourceRichEd, &platform::SourceRichEd::changed, this, [this] {
+        guarded([&] { SourceRichEdChange(); });
+    });
+    connect(SourceRichEd, &platform::SourceRichEd::selectionChange, this, [this] {
+        guarded([&] { SourceRichEdSelectionChange(); });
+    });
 
     // Message pane
-    connect(CompileListBox, &QListWidget::itemDoubleClicked, this, [this] { guarded([&] { CompileListBoxDblClick(); }); });
+    connect(CompileListBox, &QListWidget::itemDoubleClicked, this, [this] {
+        guarded([&] { CompileListBoxDblClick(); });
+    });
 }
 
 std::string TMainForm::fileLabel() const

@@ -36,7 +36,8 @@ public:
     }
     void setWindowState(std::int32_t state) override
     {
-        static const Qt::WindowState states[] = {Qt::WindowNoState, Qt::WindowMinimized,
+        static const Qt::WindowState states[] = {Qt::WindowNoState,
+                                                 Qt::WindowMinimized,
                                                  Qt::WindowMaximized};
         f.setWindowState(states[state]);
     }

@@ -100,8 +100,11 @@ TEST_F(FileCommandsTest, OpeningAMissingFileWarnsAndChangesNothing)
 
 TEST_F(FileCommandsTest, UneditedFilesAreWrittenBackByteForByte)
 {
-    const char *names[] = {"all-double-byte.txt", "duplicates.txt", "single-byte.txt",
-                           "trail-5c.txt", "damaged.bin"};
+    const char *names[] = {"all-double-byte.txt",
+                           "duplicates.txt",
+                           "single-byte.txt",
+                           "trail-5c.txt",
+                           "damaged.bin"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         const std::string original = testenv::corpus(name);

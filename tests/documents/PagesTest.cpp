@@ -84,7 +84,7 @@ TEST_F(PagesTest, ResetMainPageEmptiesItAndItsName)
     EXPECT_EQ(form->PageFile[0], "");
     EXPECT_TRUE(form->CompileListBox->isHidden());
     EXPECT_EQ(form->CurrentFile, form->UntitledPath); // kept for the next compile's checks
-    form->ClosePage(); // one tab: nothing happens
+    form->ClosePage();                                // one tab: nothing happens
     EXPECT_EQ(pageCount(), 1);
 }
 

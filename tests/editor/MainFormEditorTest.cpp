@@ -307,7 +307,7 @@ TEST_F(EditorWindow, ShortcutDispatchTakesMenuKeysOnly)
     load("abc");
     auto taken = [&](QKeyCombination k) { return form.DispatchEditorShortcut(k); };
     EXPECT_TRUE(taken(Qt::CTRL | Qt::Key_F4)); // closes (empties) the main page
-    dialogs.messageAnswers = {MsgResult::OK}; // so F9's Run finds no code to compile
+    dialogs.messageAnswers = {MsgResult::OK};  // so F9's Run finds no code to compile
     EXPECT_TRUE(taken(QKeyCombination(Qt::Key_F9)));
     EXPECT_EQ(dialogs.messages.back().title, "コードエラー");
     EXPECT_TRUE(taken(Qt::CTRL | Qt::Key_N));

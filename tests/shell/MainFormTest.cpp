@@ -102,10 +102,13 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
         EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcut);
     }
 
-    const std::pair<const char *, const char *> menus[] = {
-        {"FileMenu", "ファイル(&F)"}, {"EditMenu", "編集(&E)"},  {"SearchMenu", "検索（&S）"},
-        {"ViewMenu", "表示（&V）"},   {"ToolMenu", "ツール(&T)"}, {"HelpMenu", "ヘルプ(&H)"},
-        {"FileMenuReopen", "開き直す（&R）"}};
+    const std::pair<const char *, const char *> menus[] = {{"FileMenu", "ファイル(&F)"},
+                                                           {"EditMenu", "編集(&E)"},
+                                                           {"SearchMenu", "検索（&S）"},
+                                                           {"ViewMenu", "表示（&V）"},
+                                                           {"ToolMenu", "ツール(&T)"},
+                                                           {"HelpMenu", "ヘルプ(&H)"},
+                                                           {"FileMenuReopen", "開き直す（&R）"}};
     for (const auto &[name, title] : menus) {
         auto *menu = form->findChild<QMenu *>(name);
         ASSERT_NE(menu, nullptr) << name;
@@ -122,10 +125,15 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
 
 TEST_F(MainFormTest, ToolBarButtonsHaveHintsAndVisibleIcons)
 {
-    const std::pair<const char *, const char *> buttons[] = {
-        {"NewButton", "新規作成"}, {"OpenButton", "開く"},     {"SaveButton", "上書き保存"},
-        {"PrintButton", "印刷"},   {"CutButton", "切り取り"}, {"CopyButton", "コピー"},
-        {"PasteButton", "貼り付け"}, {"UndoButton", "元に戻す"}, {"RunButton", "実行"}};
+    const std::pair<const char *, const char *> buttons[] = {{"NewButton", "新規作成"},
+                                                             {"OpenButton", "開く"},
+                                                             {"SaveButton", "上書き保存"},
+                                                             {"PrintButton", "印刷"},
+                                                             {"CutButton", "切り取り"},
+                                                             {"CopyButton", "コピー"},
+                                                             {"PasteButton", "貼り付け"},
+                                                             {"UndoButton", "元に戻す"},
+                                                             {"RunButton", "実行"}};
     for (const auto &[name, hint] : buttons) {
         auto *button = form->findChild<QToolButton *>(name);
         ASSERT_NE(button, nullptr) << name;

@@ -20,7 +20,8 @@ protected:
         const QString javac = QStandardPaths::findExecutable("javac");
         if (javac.isEmpty())
             GTEST_SKIP() << "no JDK";
-        form->BinDir = platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+        form->BinDir = platform::fromQt(
+            QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
         form->ProgTypeComboBox->setCurrentIndex(1);
         // javac runs in "/"; the classes a program uses are found through the class path.
         qputenv("CLASSPATH", home.toUtf8());
@@ -88,7 +89,8 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
 
 TEST_F(CompileWindowTest, DoubleClickingAMessageOpensAFileThatIsNotOpen)
 {
-    const std::string other = file("Other.java", "class Other {\r\n  void f() {}\r\n  int y = true;\r\n}\r\n");
+    const std::string other = file("Other.java",
+                                   "class Other {\r\n  void f() {}\r\n  int y = true;\r\n}\r\n");
     const std::string main = file("Uses.java", "class Uses {\r\n  Other o;\r\n}\r\n");
     form->OpenFileIntoPage(main);
     form->ToolMenuCompileClick();
