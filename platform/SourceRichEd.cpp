@@ -863,17 +863,49 @@ void SourceRichEd::insertFromMimeData(const QMimeData *source)
     d->insertTyped(cp932::sanitize(source->text()), false);
 }
 
+namespace {
+
+// The composition colours of the editor: text not yet converted is blue, the clause being
+// converted has a cyan background; everything else of the input method's formats stays.
+QList<QInputMethodEvent::Attribute> withCompositionColours(const QInputMethodEvent &event)
+{
+    QList<QInputMethodEvent::Attribute> attributes = event.attributes();
+    bool formatted = false;
+    for (QInputMethodEvent::Attribute &attribute : attributes) {
+        if (attribute.type != QInputMethodEvent::TextFormat)
+            continue;
+        QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+        if (format.hasProperty(QTextFormat::BackgroundBrush))
+            format.setBackground(QColor(0, 255, 255));
+        else
+            format.setForeground(QColor(0, 0, 255));
+        attribute.value = format;
+        formatted = true;
+    }
+    if (!formatted && !event.preeditString().isEmpty()) {
+        QTextCharFormat format;
+        format.setForeground(QColor(0, 0, 255));
+        format.setFontUnderline(true);
+        attributes.append(
+            {QInputMethodEvent::TextFormat, 0, int(event.preeditString().size()), format});
+    }
+    return attributes;
+}
+
+} // namespace
+
 void SourceRichEd::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
-    if (!commit.isEmpty() && (cp932::needsSanitize(commit) || d->index()->hasAlternates)) {
+    const bool sanitizeCommit = !commit.isEmpty()
+                                && (cp932::needsSanitize(commit) || d->index()->hasAlternates);
+    QInputMethodEvent coloured(event->preeditString(), withCompositionColours(*event));
+    if (sanitizeCommit)
         d->insertTyped(cp932::sanitize(commit), overwriteMode());
-        QInputMethodEvent rest(event->preeditString(), event->attributes());
-        QPlainTextEdit::inputMethodEvent(&rest);
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::inputMethodEvent(event);
+    else
+        coloured.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&coloured);
+    event->accept();
 }
 
 } // namespace platform

@@ -12,7 +12,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +295,34 @@ TEST(SourceRichEd, TextCp932CannotHoldBecomesQuestionMarks)
     EXPECT_FALSE(editor.clipboardHasText());
     editor.paste();
     EXPECT_EQ(editor.text(), "");
+}
+
+TEST(SourceRichEd, CompositionShowsBlueInputAndACyanClause)
+{
+    SourceRichEd editor;
+    editor.show();
+    // The input method marks the clause being converted with a background, the rest underlined.
+    QTextCharFormat clause;
+    clause.setBackground(Qt::darkBlue);
+    QTextCharFormat input;
+    input.setFontUnderline(true);
+    QInputMethodEvent composing(QStringLiteral("日本ご"),
+                                {{QInputMethodEvent::TextFormat, 0, 2, clause},
+                                 {QInputMethodEvent::TextFormat, 2, 1, input}});
+    QApplication::sendEvent(&editor, &composing);
+
+    const QList<QTextLayout::FormatRange> formats
+        = editor.document()->firstBlock().layout()->formats();
+    ASSERT_EQ(formats.size(), 2);
+    EXPECT_EQ(formats[0].format.background().color(), QColor(0, 255, 255));
+    EXPECT_EQ(formats[1].format.foreground().color(), QColor(0, 0, 255));
+    EXPECT_TRUE(formats[1].format.fontUnderline());
+    EXPECT_EQ(editor.text(), ""); // nothing enters the text until it is committed
+
+    QInputMethodEvent done;
+    done.setCommitString(QStringLiteral("日本語"));
+    QApplication::sendEvent(&editor, &done);
+    EXPECT_EQ(editor.text(), "日本語"_sj);
 }
 
 TEST(SourceRichEd, EachDocumentKeepsItsUndoHistoryAndModifiedFlag)
