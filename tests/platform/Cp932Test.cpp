@@ -2,8 +2,6 @@
 
 #include "../support/TestEnv.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,18 +10,6 @@
 using namespace platform::cp932;
 
 namespace {
-
-// The shared corpus: beside the source tree as the build expects it, else in the nearest folder
-// above the source tree that holds it (a checkout in a worktree), else at $QUORVA_CORPUS_DIR.
-std::string corpusFile(const char *name)
-{
-    QString dir = QString(QUORVA_CORPUS_DIR);
-    for (QDir up(QString(QUORVA_TEST_DATA_DIR)); !QFile::exists(dir + "/" + name) && up.cdUp();)
-        dir = up.filePath("shared/corpus/cp932");
-    if (!QFile::exists(dir + "/" + name) && qEnvironmentVariableIsSet("QUORVA_CORPUS_DIR"))
-        dir = qEnvironmentVariable("QUORVA_CORPUS_DIR");
-    return testenv::readFile(dir + "/" + name);
-}
 
 bool hasEscape(const QString &text)
 {
@@ -49,7 +35,7 @@ TEST(Cp932, ValidCorpusFilesRoundTripByteForByte)
     for (const char *name :
          {"all-double-byte.txt", "single-byte.txt", "trail-5c.txt", "duplicates.txt"}) {
         SCOPED_TRACE(name);
-        const std::string bytes = corpusFile(name);
+        const std::string bytes = testenv::corpus(name);
         std::vector<AlternateForm> alternates;
         const QString text = toUnicode(bytes, &alternates);
         EXPECT_FALSE(hasEscape(text)) << "a valid code was taken for an invalid byte";
@@ -61,7 +47,7 @@ TEST(Cp932, ValidCorpusFilesRoundTripByteForByte)
 
 TEST(Cp932, EveryDoubleByteCodeIsOneCharacter)
 {
-    const std::string bytes = corpusFile("all-double-byte.txt");
+    const std::string bytes = testenv::corpus("all-double-byte.txt");
     const QString text = toUnicode(bytes);
     const qsizetype lineBreaks = text.count(QStringLiteral("\r\n"));
     EXPECT_EQ(text.size() - 2 * lineBreaks, 9604);
@@ -72,7 +58,7 @@ TEST(Cp932, EveryDoubleByteCodeIsOneCharacter)
 
 TEST(Cp932, DuplicateCodesAreReportedAndEncodeToThePreferredCode)
 {
-    const std::string all = corpusFile("all-double-byte.txt");
+    const std::string all = testenv::corpus("all-double-byte.txt");
     std::vector<AlternateForm> alternates;
     const QString allText = toUnicode(all, &alternates);
     EXPECT_EQ(alternates.size(), 398u);
@@ -85,7 +71,7 @@ TEST(Cp932, DuplicateCodesAreReportedAndEncodeToThePreferredCode)
     }
 
     // The characters of the duplicates file are exactly those with more than one code.
-    const std::string bytes = corpusFile("duplicates.txt");
+    const std::string bytes = testenv::corpus("duplicates.txt");
     std::vector<AlternateForm> fileAlternates;
     const QString text = toUnicode(bytes, &fileAlternates);
     std::set<char16_t> listed;
@@ -131,7 +117,7 @@ TEST(Cp932, AnAlternateIsDroppedWhenItsCharacterWasReplaced)
 
 TEST(Cp932, DamagedBytesSurviveDecodeAndEncode)
 {
-    const std::string bytes = corpusFile("damaged.bin");
+    const std::string bytes = testenv::corpus("damaged.bin");
     const QString text = toUnicode(bytes);
     EXPECT_EQ(fromUnicode(text), bytes);
     EXPECT_FALSE(needsSanitize(text));
@@ -224,7 +210,7 @@ TEST(Cp932, ByteLengthOfACharacter)
 
 TEST(Cp932, LastDelimiterNeverTakesATrailByte)
 {
-    const std::string corpus = corpusFile("trail-5c.txt");
+    const std::string corpus = testenv::corpus("trail-5c.txt");
     const std::string path = corpus.substr(0, corpus.find("\r\n"));
     ASSERT_EQ(path, "C:\\ソフト\\表示.java"_sj);
     EXPECT_EQ(lastDelimiter("\\", path), 10u);

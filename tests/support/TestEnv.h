@@ -15,7 +15,7 @@ QString freshDir(const QString &name);
 // Whole file as bytes / written from bytes.
 std::string readFile(const QString &path);
 void writeFile(const QString &path, const std::string &bytes);
-// A file of the shared CP932 corpus.
+// A file of the CP932 corpus in tests/data/cp932.
 std::string corpus(const char *name);
 
 } // namespace testenv
