@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Translations.h"
+#include "shell/CommandLine.h"
 #include "toolchain/Compile.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@ int main(int argc, char **argv)
         platform::installJapaneseTranslations();
         // The window's font is 12 pixels high, as the form is laid out for it.
         QApplication::setFont(platform::fonts::makeFont(platform::fonts::kPGothic, -12));
-        TMainForm mainForm;
+        // Qt has taken its own options out of argv; the rest name the file to open.
+        TMainForm mainForm(shell::commandLineArguments(argc, argv));
         CompileForm = new TCompileForm(&mainForm);
         mainForm.show();
         app.exec();

@@ -112,11 +112,12 @@ void BM_FillPaneAndGoToFirstError(benchmark::State &state)
     TMainForm form;
     form.show();
     QCoreApplication::processEvents();
-    const std::string source = form.WorkDir + "Big.java";
+    const platform::FilePath source = form.WorkDir / "Big.java";
     std::string output;
     for (int i = 0; i < 5000; ++i)
-        output += (i % 3 == 0 ? source + ":" + std::to_string(i + 1) + ": error: ';' expected"
-                              : std::string("    int x = ") + std::to_string(i))
+        output += (i % 3 == 0
+                       ? source.native() + ":" + std::to_string(i + 1) + ": error: ';' expected"
+                       : std::string("    int x = ") + std::to_string(i))
                   + "\n";
     form.SourceRichEd->setText(javaText(200'000));
     form.setFileLabel(source);
@@ -125,7 +126,7 @@ void BM_FillPaneAndGoToFirstError(benchmark::State &state)
         form.CompileListBox->clear();
         QStringList items;
         for (const std::string &line : toolchain::SplitOutputLines(output))
-            items << platform::toQt(line);
+            items << platform::cp932::decodeLocal(line);
         form.CompileListBox->addItems(items);
         form.CompileListBox->show();
         form.GoToCompilerMessage(MessageMode::FirstError);
@@ -134,12 +135,12 @@ void BM_FillPaneAndGoToFirstError(benchmark::State &state)
 }
 BENCHMARK(BM_FillPaneAndGoToFirstError)->Unit(benchmark::kMillisecond);
 
-std::string jdkBin()
+platform::FilePath jdkBin()
 {
     const QString javac = QStandardPaths::findExecutable("javac");
-    return javac.isEmpty()
-               ? std::string()
-               : platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+    return javac.isEmpty() ? platform::FilePath()
+                           : platform::FilePath::fromQt(
+                               QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
 }
 
 const char *const kBroken = "class Broken {\r\n  int x = 1\r\n}\r\n";
@@ -148,7 +149,7 @@ const char *const kBroken = "class Broken {\r\n  int x = 1\r\n}\r\n";
 void BM_CompileCommand(benchmark::State &state)
 {
     sandbox();
-    if (jdkBin().empty()) {
+    if (jdkBin().isEmpty()) {
         state.SkipWithError("no JDK");
         return;
     }
@@ -157,7 +158,7 @@ void BM_CompileCommand(benchmark::State &state)
     QCoreApplication::processEvents();
     form.BinDir = jdkBin();
     form.SourceRichEd->setText(kBroken);
-    form.ShowFileCaption(form.WorkDir + "Broken.java");
+    form.ShowFileCaption(form.WorkDir / "Broken.java");
     for (auto _ : state)
         form.ToolMenuCompileClick();
     form.SourceRichEd->setModified(false);
@@ -168,7 +169,7 @@ BENCHMARK(BM_CompileCommand)->Unit(benchmark::kMillisecond)->Iterations(12);
 void BM_BareJavac(benchmark::State &state)
 {
     sandbox();
-    if (jdkBin().empty()) {
+    if (jdkBin().isEmpty()) {
         state.SkipWithError("no JDK");
         return;
     }
@@ -180,7 +181,7 @@ void BM_BareJavac(benchmark::State &state)
     for (auto _ : state) {
         QProcess javac;
         javac.setWorkingDirectory("/");
-        javac.start(QString::fromStdString(jdkBin() + "/javac"), {"-encoding", "windows-31j", file});
+        javac.start((jdkBin() / "javac").toQt(), {"-encoding", "windows-31j", file});
         javac.waitForFinished(-1);
         benchmark::DoNotOptimize(javac.readAll());
     }

@@ -27,7 +27,10 @@ public:
     }
     bool openFile(platform::FileDialogRequest &) override { return false; }
     bool saveFile(platform::FileDialogRequest &) override { return false; }
-    std::optional<std::string> browseFolder(QWidget *, const std::string &) override { return {}; }
+    std::optional<platform::FilePath> browseFolder(QWidget *, const std::string &) override
+    {
+        return {};
+    }
     bool chooseFont(platform::FontRequest &) override { return false; }
     std::string inputBox(QWidget *,
                          const std::string &,

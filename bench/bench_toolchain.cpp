@@ -26,12 +26,12 @@ struct HelloWorld
         const QString found = QStandardPaths::findExecutable("javac");
         if (found.isEmpty())
             return;
-        javac = platform::fromQt(QFileInfo(found).canonicalFilePath());
+        javac = QFileInfo(found).canonicalFilePath().toStdString();
         QFile f(dir.path() + "/untitled.java");
         f.open(QIODevice::WriteOnly);
         f.write("class untitled {\r\n  public static void main(String args[]) {\r\n"
                 "      System.out.println(\"Hello World!\");\r\n  }\r\n}\r\n");
-        source = platform::fromQt(dir.path()) + "/untitled.java";
+        source = (dir.path() + "/untitled.java").toStdString();
     }
 };
 
@@ -43,9 +43,11 @@ void BM_JavacRunCaptured(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const auto r = platform::process::runCaptured(hello.javac,
-                                                      toolchain::JavacArguments(hello.source),
-                                                      "/");
+        const auto r = platform::process::runCaptured(platform::FilePath::fromNative(hello.javac),
+                                                      toolchain::JavacArguments(
+                                                          platform::FilePath::fromNative(
+                                                              hello.source)),
+                                                      platform::FilePath::fromNative("/"));
         if (!r.succeeded())
             state.SkipWithError("javac failed");
     }

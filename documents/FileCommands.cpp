@@ -64,7 +64,7 @@ void TMainForm::FileMenuNewClick()
         if (!CanAddPage())
             return;
         UnitCounter += 1;
-        AddPage(WorkDir + "unit" + std::to_string(UnitCounter) + ".java", false);
+        AddPage(WorkDir / ("unit" + std::to_string(UnitCounter) + ".java"), false);
         return;
     }
 
@@ -85,7 +85,7 @@ void TMainForm::FileMenuNewClick()
         SourceRichEd->setText(templates::withCrLf(templates::applicationLines()));
     } else {
         SourceRichEd->setText(templates::withCrLf(templates::appletLines()));
-        const std::string page = platform::paths::changeFileExt(UntitledPath, ".html");
+        const platform::FilePath page = UntitledPath.withExtension(".html");
         fileio::writeWholeFile(page, templates::withCrLf(templates::appletPageLines()));
         HtmlFile = page;
     }
@@ -113,7 +113,7 @@ void TMainForm::FileMenuOpenClick()
     OpenFileIntoPage(request.fileName);
 }
 
-void TMainForm::OpenFileIntoPage(const std::string &path)
+void TMainForm::OpenFileIntoPage(const platform::FilePath &path)
 {
     StorePage();
     for (int i = 0; i < TabControl1->count(); ++i) {
@@ -155,18 +155,19 @@ void TMainForm::OpenFileIntoPage(const std::string &path)
     SourceRichEd->setFocus();
     SourceRichEd->setModified(false);
     setPanelText(1, std::string());
-    TabControl1->setTabText(0, platform::toQt(platform::paths::extractFileName(path)));
+    TabControl1->setTabText(0, path.fileName().toQt());
     ProcessMessages();
     CompileListBox->hide();
 }
 
 void TMainForm::FileMenuSaveClick()
 {
-    if (UntitledPath == CurrentFile)
+    // A page without a name (the main page after Close) can only be saved under a new one.
+    if (UntitledPath == CurrentFile || fileLabel().isEmpty())
         FileMenuSaveAsClick();
     StorePage();
     const int c = TabControl1->currentIndex();
-    const std::string name = PageFile[c];
+    const platform::FilePath name = PageFile[c];
     fileio::writeWholeFile(name, SourceRichEd->text());
     setPanelText(3, saverules::savedStatus(name));
     SourceRichEd->setModified(false);
@@ -190,13 +191,13 @@ void TMainForm::FileMenuSaveAsClick()
     SaveDialogFilterIndex = request.filterIndex;
     if (!confirmed)
         throw platform::Abort();
-    const std::string chosen = saverules::saveAsName(request.filterIndex, request.fileName);
+    const platform::FilePath chosen = saverules::saveAsName(request.filterIndex, request.fileName);
 
     // Written before anything names the new file, so a failed write changes nothing.
     fileio::writeWholeFile(chosen, SourceRichEd->text());
     if (c == 0)
         ShowFileCaption(chosen);
-    TabControl1->setTabText(c, platform::toQt(platform::paths::extractFileName(chosen)));
+    TabControl1->setTabText(c, chosen.fileName().toQt());
     setPanelText(3, saverules::savedStatus(chosen));
     SourceRichEd->setModified(false);
     PageModified[c] = false;

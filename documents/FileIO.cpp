@@ -12,9 +12,9 @@ namespace documents::fileio {
 
 namespace {
 
-[[noreturn]] void fail(std::string_view path, const char *what, const QString &reason)
+[[noreturn]] void fail(const platform::FilePath &path, const char *what, const QString &reason)
 {
-    throw platform::Error("ファイル \""_sj + std::string(path) + "\" "_sj
+    throw platform::Error("ファイル \""_sj + path.toText() + "\" "_sj
                           + platform::fromQt(QString::fromUtf8(what)) + "\n"
                           + platform::fromQt(reason));
 }
@@ -35,22 +35,9 @@ QString resolveLinks(const QString &name)
 
 } // namespace
 
-QString localName(std::string_view path)
+std::string readWholeFile(const platform::FilePath &path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(platform::cp932::toLocal(path)));
-}
-
-std::string absolutePath(std::string_view path)
-{
-    if (path.empty())
-        return {};
-    const QString absolute = QFileInfo(localName(path)).absoluteFilePath();
-    return platform::cp932::fromLocal(QFile::encodeName(absolute).toStdString());
-}
-
-std::string readWholeFile(std::string_view path)
-{
-    QFile file(localName(path));
+    QFile file(path.toQt());
     if (!file.open(QIODevice::ReadOnly))
         fail(path, "を開けません。", file.errorString());
     std::string bytes;
@@ -66,9 +53,9 @@ std::string readWholeFile(std::string_view path)
     return bytes;
 }
 
-void writeWholeFile(std::string_view path, std::string_view bytes)
+void writeWholeFile(const platform::FilePath &path, std::string_view bytes)
 {
-    const QString target = resolveLinks(localName(path));
+    const QString target = resolveLinks(path.toQt());
     const QFileInfo existing(target);
     if (existing.isDir())
         fail(path, "を作成できません。", QStringLiteral("Is a directory"));

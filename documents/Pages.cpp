@@ -95,7 +95,7 @@ void TMainForm::TabControl1Change()
     ProcessMessages();
 }
 
-bool TMainForm::AddPage(const std::string &path, bool load)
+bool TMainForm::AddPage(const platform::FilePath &path, bool load)
 {
     if (!CanAddPage())
         return false;
@@ -112,7 +112,7 @@ bool TMainForm::AddPage(const std::string &path, bool load)
 
     {
         const QSignalBlocker blocker(TabControl1);
-        TabControl1->addTab(platform::toQt(platform::paths::extractFileName(path)));
+        TabControl1->addTab(path.fileName().toQt());
     }
     ProcessMessages();
     SelectTab(page);
@@ -162,9 +162,9 @@ void TMainForm::ResetMainPage()
 {
     TabControl1->setTabText(0, QString());
     SourceRichEd->clearText();
-    setFileLabel(std::string());
+    setFileLabel({});
     SourceRichEd->setModified(false);
-    PageFile[0].clear();
+    PageFile[0] = {};
     PageModified[0] = false;
     PageCaretCol[0] = PageCaretLine[0] = PageTopLine[0] = 0;
     setPanelText(1, std::string());
@@ -172,12 +172,12 @@ void TMainForm::ResetMainPage()
     CompileListBox->hide();
 }
 
-void TMainForm::ShowFileCaption(const std::string &path)
+void TMainForm::ShowFileCaption(const platform::FilePath &path)
 {
-    std::string caption = "Quorva - " + path;
+    QString caption = "Quorva - " + path.toQt();
     CurrentFile = path;
-    CurrentDir = platform::paths::extractFilePath(path);
+    CurrentDir = path.folder();
     if (TabControl1->currentIndex() == 0)
-        caption += " [ メイン ]"_sj;
-    setWindowTitle(platform::toQt(caption));
+        caption += QStringLiteral(" [ メイン ]");
+    setWindowTitle(caption);
 }

@@ -25,23 +25,31 @@ std::string saveFilter()
            "テキストファイル （*.txt）|*.txt"_sj;
 }
 
-std::string saveAsName(int filterIndex, std::string_view dialogName, std::string_view separators)
+std::string saveAsName(int filterIndex,
+                       std::string_view dialogName,
+                       platform::paths::PathSyntax syntax)
 {
     switch (filterIndex) {
     case 1:
-        return platform::paths::changeFileExt(dialogName, ".java", separators);
+        return platform::paths::changeFileExt(dialogName, ".java", syntax);
     case 2:
         return std::string(dialogName);
     case 3:
-        return platform::paths::changeFileExt(dialogName, ".html", separators);
+        return platform::paths::changeFileExt(dialogName, ".html", syntax);
     default:
-        return platform::paths::changeFileExt(dialogName, ".txt", separators);
+        return platform::paths::changeFileExt(dialogName, ".txt", syntax);
     }
 }
 
-int presetFilterIndex(std::string_view currentName, int currentIndex, std::string_view separators)
+platform::FilePath saveAsName(int filterIndex, const platform::FilePath &dialogName)
 {
-    const std::string ext = platform::paths::extractFileExt(currentName, separators);
+    return platform::FilePath::fromNative(
+        saveAsName(filterIndex, dialogName.native(), platform::paths::kNative));
+}
+
+int presetFilterIndex(const platform::FilePath &currentName, int currentIndex)
+{
+    const std::string ext = currentName.extension();
     if (ext == ".java")
         return 1;
     if (ext == ".htm")
@@ -53,26 +61,26 @@ int presetFilterIndex(std::string_view currentName, int currentIndex, std::strin
     return currentIndex;
 }
 
-std::string saveChangesQuestion(std::string_view pageFile)
+std::string saveChangesQuestion(const platform::FilePath &pageFile)
 {
-    return "ファイル \""_sj + std::string(pageFile)
+    return "ファイル \""_sj + pageFile.toText()
            + "\" の内容が変更されています。     \n\n変更を保存しますか？"_sj;
 }
 
-std::string fileNotFoundText(std::string_view path)
+std::string fileNotFoundText(const platform::FilePath &path)
 {
-    return "ファイル \""_sj + std::string(path)
+    return "ファイル \""_sj + path.toText()
            + "\" が見つかりません。     \nパスとファイル名が正しいか確認してください。"_sj;
 }
 
-std::string openedStatus(std::string_view path)
+std::string openedStatus(const platform::FilePath &path)
 {
-    return std::string(path) + " を開きました。"_sj;
+    return path.toText() + " を開きました。"_sj;
 }
 
-std::string savedStatus(std::string_view path)
+std::string savedStatus(const platform::FilePath &path)
 {
-    return std::string(path) + " を保存しました。"_sj;
+    return path.toText() + " を保存しました。"_sj;
 }
 
 } // namespace documents::saverules

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The texts and name rules of the file commands: dialog filters, the Save As extension rule,
-// the save-changes question, the not-found warning and the status reports. All texts CP932.
+// the save-changes question, the not-found warning and the status reports. Texts are CP932.
 namespace documents::saverules {
 
 // Title of the save-changes question and the not-found warning.
@@ -20,17 +20,16 @@ inline constexpr const char *kSaveDefaultExt = "txt";
 // 1 forces ".java", 2 keeps the name, 3 forces ".html", any other forces ".txt".
 std::string saveAsName(int filterIndex,
                        std::string_view dialogName,
-                       std::string_view separators = platform::paths::kNativeSeparators);
+                       platform::paths::PathSyntax syntax);
+platform::FilePath saveAsName(int filterIndex, const platform::FilePath &dialogName);
 
 // The filter index to preset for a page named `currentName` (extension compared case-sensitively);
 // an extension without a filter of its own keeps `currentIndex`.
-int presetFilterIndex(std::string_view currentName,
-                      int currentIndex,
-                      std::string_view separators = platform::paths::kNativeSeparators);
+int presetFilterIndex(const platform::FilePath &currentName, int currentIndex);
 
-std::string saveChangesQuestion(std::string_view pageFile);
-std::string fileNotFoundText(std::string_view path);
-std::string openedStatus(std::string_view path);
-std::string savedStatus(std::string_view path);
+std::string saveChangesQuestion(const platform::FilePath &pageFile);
+std::string fileNotFoundText(const platform::FilePath &path);
+std::string openedStatus(const platform::FilePath &path);
+std::string savedStatus(const platform::FilePath &path);
 
 } // namespace documents::saverules

@@ -12,12 +12,12 @@
 #include <algorithm>
 
 TSubFileHistory::TSubFileHistory(int maxCount,
-                                 std::string_view fileName,
+                                 const platform::FilePath &fileName,
                                  QMenu *parentItem,
                                  OpenFunction openProc)
     : ParentItem(parentItem)
     , MaxCount(maxCount)
-    , FileName(documents::fileio::absolutePath(fileName))
+    , FileName(fileName.absolute())
     , OpenProc(std::move(openProc))
     , Receiver(std::make_unique<QObject>())
 {
@@ -49,54 +49,116 @@ TSubFileHistory::~TSubFileHistory()
     }
 }
 
-std::vector<std::string> TSubFileHistory::parse(std::string_view bytes)
+namespace {
+
+constexpr std::string_view kAddressPrefix = "file://";
+
+bool isUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+           || std::string_view("-._~/").find(char(c)) != std::string_view::npos;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string toAddress(const std::string &bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string address(kAddressPrefix);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (isUnreserved(b)) {
+            address += c;
+        } else {
+            address += '%';
+            address += digits[b >> 4];
+            address += digits[b & 0x0F];
+        }
+    }
+    return address;
+}
+
+std::string fromAddress(std::string_view address)
+{
+    std::string bytes;
+    for (std::size_t i = kAddressPrefix.size(); i < address.size(); ++i) {
+        const int high = i + 2 < address.size() ? hexValue(address[i + 1]) : -1;
+        const int low = i + 2 < address.size() ? hexValue(address[i + 2]) : -1;
+        if (address[i] == '%' && high >= 0 && low >= 0) {
+            bytes += char(high * 16 + low);
+            i += 2;
+        } else {
+            bytes += address[i];
+        }
+    }
+    return bytes;
+}
+
+// A path goes into the file as CP932 text when that text holds it exactly and can be read back
+// as the same single line.
+bool writableAsText(const platform::FilePath &path)
+{
+    return path.isText() && path.native().find_first_of("\r\n") == std::string::npos
+           && !path.native().starts_with(kAddressPrefix);
+}
+
+} // namespace
+
+std::vector<platform::FilePath> TSubFileHistory::parse(std::string_view bytes)
 {
     const std::size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
-    std::vector<std::string> lines;
+    std::vector<platform::FilePath> entries;
+    const auto add = [&entries](std::string_view line) {
+        entries.push_back(line.starts_with(kAddressPrefix)
+                              ? platform::FilePath::fromNative(fromAddress(line))
+                              : platform::FilePath::fromText(line));
+    };
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            lines.emplace_back(bytes.substr(start));
+            add(bytes.substr(start));
             break;
         }
-        lines.emplace_back(bytes.substr(start, end - start));
+        add(bytes.substr(start, end - start));
         start = end + 1;
         if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
             ++start;
     }
-    return lines;
+    return entries;
 }
 
-std::string TSubFileHistory::format(const std::vector<std::string> &entries)
+std::string TSubFileHistory::format(const std::vector<platform::FilePath> &entries)
 {
     std::string bytes;
-    for (const std::string &entry : entries) {
-        bytes += entry;
+    for (const platform::FilePath &entry : entries) {
+        bytes += writableAsText(entry) ? entry.toText() : toAddress(entry.native());
         bytes += "\r\n";
     }
     return bytes;
 }
 
-bool TSubFileHistory::samePath(std::string_view a, std::string_view b)
+std::vector<platform::FilePath>::iterator TSubFileHistory::find(const platform::FilePath &path)
 {
-    if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()))
-        return true;
-    return platform::toQt(a).compare(platform::toQt(b), Qt::CaseInsensitive) == 0;
-}
-
-std::vector<std::string>::iterator TSubFileHistory::find(const std::string &path)
-{
-    return std::find_if(Entries.begin(), Entries.end(), [&](const std::string &entry) {
-        return samePath(entry, path);
+    return std::find_if(Entries.begin(), Entries.end(), [&](const platform::FilePath &entry) {
+        return platform::sameFileIgnoringCase(entry, path);
     });
 }
 
-void TSubFileHistory::AddFile(const std::string &path)
+void TSubFileHistory::AddFile(const platform::FilePath &path)
 {
-    if (!path.empty()) {
+    if (!path.isEmpty()) {
         if (auto found = find(path); found != Entries.end())
             Entries.erase(found);
         Entries.insert(Entries.begin(), path);
@@ -104,7 +166,7 @@ void TSubFileHistory::AddFile(const std::string &path)
     RebuildMenu();
 }
 
-void TSubFileHistory::RemoveFile(const std::string &path)
+void TSubFileHistory::RemoveFile(const platform::FilePath &path)
 {
     if (auto found = find(path); found != Entries.end())
         Entries.erase(found);
@@ -138,8 +200,7 @@ void TSubFileHistory::RebuildMenu()
         return;
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         // The path is not escaped: an "&" in it becomes the item's accelerator mark.
-        auto *item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + platform::toQt(Entries[i]),
-                                 ParentItem);
+        auto *item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + Entries[i].toQt(), ParentItem);
         QObject::connect(item, &QAction::triggered, Receiver.get(), [this, item] {
             EntryClick(item);
         });

@@ -315,7 +315,7 @@ void TMainForm::ViewMenuTabClick()
 
 void TMainForm::FileMenuPrintClick()
 {
-    PrintEditor(this, *SourceRichEd, fileLabel(), printer());
+    PrintEditor(this, *SourceRichEd, fileLabel().toText(), printer());
 }
 
 void TMainForm::FileMenuPrintSetupClick()

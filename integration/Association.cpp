@@ -226,14 +226,14 @@ std::string autoFileKey(const std::string &ext)
 
 } // namespace
 
-void CreateAssociation(const std::string &programPath, const std::string &ext)
+void CreateAssociation(const platform::FilePath &programPath, const std::string &ext)
 {
     const std::string typeKey = autoFileKey(ext);
     const std::pair<std::string, std::string> rows[] = {
         {"." + ext, typeKey},
         {typeKey, ext + " ファイル"_sj},
-        {typeKey + "\\DefaultIcon", "\"" + programPath + ",0\""},
-        {typeKey + "\\shell\\open\\command", "\"" + programPath + "\" \"%1\""},
+        {typeKey + "\\DefaultIcon", "\"" + programPath.toText() + ",0\""},
+        {typeKey + "\\shell\\open\\command", "\"" + programPath.toText() + "\" \"%1\""},
     };
     platform::TRegistry registry(platform::Hive::ClassesRoot);
     for (const auto &[key, value] : rows) {
@@ -242,7 +242,7 @@ void CreateAssociation(const std::string &programPath, const std::string &ext)
     }
     registry.CloseKey();
 
-    const QString localPath = QString::fromUtf8(platform::cp932::toLocal(programPath));
+    const QString localPath = programPath.toQt();
     const QString desktopId = QString::fromLatin1(kDesktopFileName);
     writeAtomically(applicationsDir() + u'/' + desktopId, desktopEntry(localPath));
     const QString mimeApps = mimeAppsPath();

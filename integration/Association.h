@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include <QString>
 
 #include <string>
@@ -10,7 +12,7 @@
 // Writes the four keys (creating them, overwriting their default values) and installs the
 // desktop entry as the handler of text/x-java. Throws platform::Error when something cannot be
 // written; the keys written before stay.
-void CreateAssociation(const std::string &programPath, const std::string &ext = "java");
+void CreateAssociation(const platform::FilePath &programPath, const std::string &ext = "java");
 // Deletes both keys with their subkeys, our desktop entry and our default for text/x-java.
 // True when nothing of the association is left.
 bool DeleteAssociation(const std::string &ext = "java");

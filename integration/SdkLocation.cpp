@@ -3,23 +3,24 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 
-std::string BinFolderBrowserTitle(const std::string &binDir)
+std::string BinFolderBrowserTitle(const platform::FilePath &binDir)
 {
-    if (binDir.empty())
+    if (binDir.isEmpty())
         return "Java 2 SDKのbinフォルダを選んでください。"_sj;
-    return "現在の設定は \""_sj + binDir + "\" です。変更する場合はフォルダを選んでください。"_sj;
+    return "現在の設定は \""_sj + binDir.toText()
+           + "\" です。変更する場合はフォルダを選んでください。"_sj;
 }
 
-std::string BinDirKeptStatus(const std::string &binDir)
+std::string BinDirKeptStatus(const platform::FilePath &binDir)
 {
-    if (binDir.empty())
+    if (binDir.isEmpty())
         return "Java 2 SDKのbinパスがないのでコンパイルできません。"_sj;
-    return "Java 2 SDKのbinパスは現在 \""_sj + binDir + "\" に設定されています。"_sj;
+    return "Java 2 SDKのbinパスは現在 \""_sj + binDir.toText() + "\" に設定されています。"_sj;
 }
 
-std::string BinDirSetStatus(const std::string &binDir)
+std::string BinDirSetStatus(const platform::FilePath &binDir)
 {
-    return "Java 2 SDKのbinパスは \""_sj + binDir + "\" に設定されました。"_sj;
+    return "Java 2 SDKのbinパスは \""_sj + binDir.toText() + "\" に設定されました。"_sj;
 }
 
 std::string BinDirResultTitle()
@@ -27,30 +28,32 @@ std::string BinDirResultTitle()
     return "設定結果"_sj;
 }
 
-std::string BinDirResultMessage(const std::string &binDir)
+std::string BinDirResultMessage(const platform::FilePath &binDir)
 {
-    return "Java 2 SDKのbinパスを \""_sj + binDir
+    return "Java 2 SDKのbinパスを \""_sj + binDir.toText()
            + " \"に設定しました。     \nこれでQuorvaからJava 2 SDKの利用が可能になりました。"_sj;
 }
 
-std::string EnvHintText(const std::string &binDir)
+std::string EnvHintText(const platform::FilePath &binDir)
 {
-    if (binDir.empty())
+    if (binDir.isEmpty())
         return "Java 2 SDKのbinパスがないのでコンパイルできません。"_sj;
-    return "Java 2 SDKのbinパスは "_sj + binDir + " に設定されています。"_sj;
+    return "Java 2 SDKのbinパスは "_sj + binDir.toText() + " に設定されています。"_sj;
 }
 
-std::string BrowseBinFolder(QWidget *owner, const std::string &binDir)
+platform::FilePath BrowseBinFolder(QWidget *owner, const platform::FilePath &binDir)
 {
-    return platform::dialogs().browseFolder(owner, BinFolderBrowserTitle(binDir)).value_or("");
+    return platform::dialogs()
+        .browseFolder(owner, BinFolderBrowserTitle(binDir))
+        .value_or(platform::FilePath());
 }
 
 void ChooseBinDir(QWidget *owner,
-                  std::string &binDir,
+                  platform::FilePath &binDir,
                   const std::function<void(const std::string &)> &showStatus)
 {
-    const std::string chosen = BrowseBinFolder(owner, binDir);
-    if (chosen.empty()) {
+    const platform::FilePath chosen = BrowseBinFolder(owner, binDir);
+    if (chosen.isEmpty()) {
         showStatus(BinDirKeptStatus(binDir));
         return;
     }

@@ -403,16 +403,15 @@ std::size_t firstDelimiter(std::string_view chars, std::string_view bytes)
     return found;
 }
 
-std::string toLocal(std::string_view bytes)
+std::string encodeLocal(QStringView text)
 {
-    const QString text = toUnicode(bytes);
     std::string result;
-    result.reserve(bytes.size() * 3 / 2);
+    result.reserve(std::size_t(text.size()) * 3 / 2);
     qsizetype start = 0;
     const qsizetype n = text.size();
     auto flush = [&](qsizetype end) {
         if (end > start) {
-            const QByteArray utf8 = QStringView(text).mid(start, end - start).toUtf8();
+            const QByteArray utf8 = text.mid(start, end - start).toUtf8();
             result.append(utf8.constData(), std::size_t(utf8.size()));
         }
     };
@@ -426,6 +425,16 @@ std::string toLocal(std::string_view bytes)
     }
     flush(n);
     return result;
+}
+
+QString decodeLocal(std::string_view local)
+{
+    return decodeUtf8Escaped(local);
+}
+
+std::string toLocal(std::string_view bytes)
+{
+    return encodeLocal(toUnicode(bytes));
 }
 
 std::string fromLocal(std::string_view local)

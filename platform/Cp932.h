@@ -50,6 +50,10 @@ std::size_t firstDelimiter(std::string_view chars, std::string_view bytes);
 // stand for their raw byte on both sides, so a name with bytes that are not valid survives.
 std::string toLocal(std::string_view bytes);
 std::string fromLocal(std::string_view local);
+// The locale's encoding and Unicode, losslessly: a byte that is not part of valid UTF-8 becomes
+// its escape code point and back.
+QString decodeLocal(std::string_view local);
+std::string encodeLocal(QStringView text);
 
 } // namespace platform::cp932
 

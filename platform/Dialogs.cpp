@@ -83,7 +83,7 @@ public:
     bool openFile(FileDialogRequest &request) override { return fileDialog(request, false); }
     bool saveFile(FileDialogRequest &request) override { return fileDialog(request, true); }
 
-    std::optional<std::string> browseFolder(QWidget *owner, const std::string &title) override
+    std::optional<FilePath> browseFolder(QWidget *owner, const std::string &title) override
     {
         QFileDialog dialog(owner, toQt(title));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -95,7 +95,7 @@ public:
         const QFileInfo chosen(dialog.selectedFiles().constFirst());
         if (!chosen.isDir())
             return std::nullopt;
-        return fromQt(QDir::cleanPath(chosen.absoluteFilePath()));
+        return FilePath::fromQt(QDir::cleanPath(chosen.absoluteFilePath()));
     }
 
     bool chooseFont(FontRequest &request) override
@@ -159,15 +159,15 @@ private:
         }
         if (!request.defaultExt.empty())
             dialog.setDefaultSuffix(toQt(request.defaultExt));
-        if (!request.fileName.empty()) {
-            const QFileInfo preset(toQt(request.fileName));
-            if (request.fileName.find('/') != std::string::npos)
+        if (!request.fileName.isEmpty()) {
+            const QFileInfo preset(request.fileName.toQt());
+            if (!request.fileName.folder().isEmpty())
                 dialog.setDirectory(preset.absolutePath());
             dialog.selectFile(preset.fileName());
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        request.fileName = fromQt(dialog.selectedFiles().constFirst());
+        request.fileName = FilePath::fromQt(dialog.selectedFiles().constFirst());
         const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
         if (chosen >= 0)
             request.filterIndex = int(chosen) + 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStringList>
@@ -35,7 +37,7 @@ struct FileDialogRequest
     std::string title;
     std::string filter;
     int filterIndex = 1;
-    std::string fileName; // preset name in; chosen name out
+    FilePath fileName; // preset name in; chosen name out
     std::string defaultExt;
     bool overwritePrompt = false;
 };
@@ -58,7 +60,7 @@ public:
     virtual bool openFile(FileDialogRequest &request) = 0;
     virtual bool saveFile(FileDialogRequest &request) = 0;
     // A real folder, or nothing when cancelled.
-    virtual std::optional<std::string> browseFolder(QWidget *owner, const std::string &title) = 0;
+    virtual std::optional<FilePath> browseFolder(QWidget *owner, const std::string &title) = 0;
     // True on OK; request.font and request.color then hold the choice.
     virtual bool chooseFont(FontRequest &request) = 0;
     // The entered text on OK; `initial` on Cancel.

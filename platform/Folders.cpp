@@ -64,20 +64,21 @@ bool makePrivate(const std::string &path, unsigned uid)
 
 } // namespace
 
-std::string quorvaHome()
+FilePath quorvaHome()
 {
     std::string home = env("QUORVA_HOME");
     if (home.empty())
         home = withSlash(homeDir()) + "Quorva";
-    return cp932::fromLocal(withSlash(home));
+    return FilePath::fromNative(withSlash(home)).absolute();
 }
 
-std::string configDir()
+FilePath configDir()
 {
+    // A relative XDG folder is to be ignored, as the XDG base directory rules say.
     std::string base = env("XDG_CONFIG_HOME");
     if (base.empty() || base.front() != '/')
         base = withSlash(homeDir()) + ".config";
-    return cp932::fromLocal(withSlash(base) + "quorva/");
+    return FilePath::fromNative(withSlash(base) + "quorva/").absolute();
 }
 
 std::string privateTempDirIn(const std::string &runtimeDir, const std::string &base, unsigned uid)
@@ -93,24 +94,27 @@ std::string privateTempDirIn(const std::string &runtimeDir, const std::string &b
     return {};
 }
 
-std::string privateTempDir()
+FilePath privateTempDir()
 {
-    std::string dir = privateTempDirIn(env("XDG_RUNTIME_DIR"), "/tmp", getuid());
+    std::string runtime = env("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() != '/')
+        runtime.clear();
+    std::string dir = privateTempDirIn(runtime, "/tmp", getuid());
     if (dir.empty()) {
         // No safe folder under /tmp: one inside the user's configuration folder, never a shared one.
-        const std::string config = cp932::toLocal(configDir());
+        const std::string config = configDir().native();
         ::mkdir(config.c_str(), 0700);
         dir = config + "tmp/";
         makePrivate(config + "tmp", getuid());
     }
-    return cp932::fromLocal(dir);
+    return FilePath::fromNative(dir);
 }
 
-std::string helperDir()
+FilePath helperDir()
 {
     const std::string overridden = env("QUORVA_HELPER_DIR");
     if (!overridden.empty())
-        return cp932::fromLocal(withSlash(overridden));
+        return FilePath::fromNative(withSlash(overridden)).absolute();
     // Beside the program in a build tree; in libexec beside an installed program, wherever the
     // installation was put; then the configured places.
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -120,15 +124,14 @@ std::string helperDir()
                                 QUORVA_HELPER_BUILD_DIR};
     for (const std::string &dir : candidates) {
         if (isDir(dir))
-            return cp932::fromLocal(withSlash(dir));
+            return FilePath::fromNative(withSlash(dir));
     }
-    return cp932::fromLocal(withSlash(QUORVA_HELPER_INSTALL_DIR));
+    return FilePath::fromNative(withSlash(QUORVA_HELPER_INSTALL_DIR));
 }
 
-std::string programFile()
+FilePath programFile()
 {
-    const QByteArray local = QFile::encodeName(QCoreApplication::applicationFilePath());
-    return cp932::fromLocal(std::string_view(local.constData(), std::size_t(local.size())));
+    return FilePath::fromQt(QCoreApplication::applicationFilePath());
 }
 
 } // namespace platform::folders

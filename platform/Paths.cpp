@@ -8,61 +8,78 @@
 
 namespace platform::paths {
 
+std::size_t lastOf(std::string_view chars, std::string_view path, PathSyntax syntax)
+{
+    if (syntax.cp932)
+        return cp932::lastDelimiter(chars, path);
+    const std::size_t i = path.find_last_of(chars);
+    return i == std::string_view::npos ? 0 : i + 1;
+}
+
+std::size_t firstOf(std::string_view chars, std::string_view path, PathSyntax syntax)
+{
+    if (syntax.cp932)
+        return cp932::firstDelimiter(chars, path);
+    const std::size_t i = path.find_first_of(chars);
+    return i == std::string_view::npos ? 0 : i + 1;
+}
+
 namespace {
 
-std::string withDot(std::string_view separators)
+std::string withDot(PathSyntax syntax)
 {
     std::string chars(1, '.');
-    chars.append(separators);
+    chars.append(syntax.separators);
     return chars;
 }
 
-char separatorOf(std::string_view separators)
+char separatorOf(PathSyntax syntax)
 {
-    return separators.empty() ? '/' : separators.front();
+    return syntax.separators.empty() ? '/' : syntax.separators.front();
 }
 
-bool hasDrive(std::string_view path, std::string_view separators)
+bool hasDrive(std::string_view path, PathSyntax syntax)
 {
-    return separators.find(':') != std::string_view::npos && path.size() >= 2 && path[1] == ':';
+    return syntax.separators.find(':') != std::string_view::npos && path.size() >= 2
+           && path[1] == ':';
 }
 
 // Drops the first folder name of `dir`, leaving "..." in its place ("\a\b\" -> "\...\b\").
-void cutFirstDirectory(std::string &dir, char sep, std::string_view separators)
+void cutFirstDirectory(std::string &dir, char sep, PathSyntax syntax)
 {
     const bool rooted = !dir.empty() && dir.front() == sep;
     std::string rest = rooted ? dir.substr(1) : dir;
     const std::string ellipsis = std::string("...") + sep;
     if (rest.starts_with(ellipsis))
         rest.erase(0, ellipsis.size());
-    const std::size_t p = cp932::firstDelimiter(separators, rest);
+    const std::size_t p = firstOf(syntax.separators, rest, syntax);
     rest = p == 0 ? std::string() : ellipsis + rest.substr(p);
     dir = rooted ? sep + rest : rest;
 }
 
 } // namespace
 
-std::string extractFileName(std::string_view path, std::string_view separators)
+std::string extractFileName(std::string_view path, PathSyntax syntax)
 {
-    return std::string(path.substr(cp932::lastDelimiter(separators, path)));
+    return std::string(path.substr(lastOf(syntax.separators, path, syntax)));
 }
 
-std::string extractFilePath(std::string_view path, std::string_view separators)
+std::string extractFilePath(std::string_view path, PathSyntax syntax)
 {
-    return std::string(path.substr(0, cp932::lastDelimiter(separators, path)));
+    return std::string(path.substr(0, lastOf(syntax.separators, path, syntax)));
 }
 
-std::string extractFileExt(std::string_view path, std::string_view separators)
+std::string extractFileExt(std::string_view path, PathSyntax syntax)
 {
-    const std::size_t i = cp932::lastDelimiter(withDot(separators), path);
+    const std::size_t i = lastOf(withDot(syntax), path, syntax);
     if (i == 0 || path[i - 1] != '.')
         return {};
     return std::string(path.substr(i - 1));
 }
 
-std::string changeFileExt(std::string_view path, std::string_view ext, std::string_view separators)
+std::string changeFileExt(std::string_view path, std::string_view ext, PathSyntax syntax)
 {
-    const std::size_t i = cp932::lastDelimiter(withDot(separators), path);
+    const std::size_t i = lastOf(withDot(syntax), path, syntax);
     std::string result(i == 0 || path[i - 1] != '.' ? path : path.substr(0, i - 1));
     result.append(ext);
     return result;
@@ -71,15 +88,15 @@ std::string changeFileExt(std::string_view path, std::string_view ext, std::stri
 std::string minimizeName(std::string_view path,
                          const std::function<int(std::string_view)> &textWidth,
                          int width,
-                         std::string_view separators)
+                         PathSyntax syntax)
 {
-    const char sep = separatorOf(separators);
+    const char sep = separatorOf(syntax);
     const std::string rootedEllipsis = std::string(1, sep) + "..." + sep;
     const std::string ellipsis = std::string("...") + sep;
-    std::string dir = extractFilePath(path, separators);
-    const std::string name = extractFileName(path, separators);
+    std::string dir = extractFilePath(path, syntax);
+    const std::string name = extractFileName(path, syntax);
     std::string drive;
-    if (hasDrive(dir, separators)) {
+    if (hasDrive(dir, syntax)) {
         drive = dir.substr(0, 2);
         dir.erase(0, 2);
     }
@@ -94,28 +111,38 @@ std::string minimizeName(std::string_view path,
             dir.clear();
             drive.clear();
         } else {
-            cutFirstDirectory(dir, sep, separators);
+            cutFirstDirectory(dir, sep, syntax);
         }
         result = drive + dir + name;
     }
     return result;
 }
 
-bool fileExists(std::string_view path)
+QString minimizeName(const FilePath &path,
+                     const std::function<int(const QString &)> &textWidth,
+                     int width)
 {
-    struct stat st;
-    return ::stat(cp932::toLocal(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    const auto measure = [&textWidth](std::string_view bytes) {
+        return textWidth(cp932::decodeLocal(bytes));
+    };
+    return cp932::decodeLocal(minimizeName(path.native(), measure, width, kNative));
 }
 
-bool directoryExists(std::string_view path)
+bool fileExists(const FilePath &path)
 {
     struct stat st;
-    return ::stat(cp932::toLocal(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !path.isEmpty() && ::stat(path.native().c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool forceDirectories(std::string_view path)
+bool directoryExists(const FilePath &path)
 {
-    std::string local = cp932::toLocal(path);
+    struct stat st;
+    return !path.isEmpty() && ::stat(path.native().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool forceDirectories(const FilePath &path)
+{
+    std::string local = path.native();
     while (local.size() > 1 && local.back() == '/')
         local.pop_back();
     if (local.empty())
@@ -133,9 +160,9 @@ bool forceDirectories(std::string_view path)
     return ::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool deleteFile(std::string_view path)
+bool deleteFile(const FilePath &path)
 {
-    return ::unlink(cp932::toLocal(path).c_str()) == 0;
+    return !path.isEmpty() && ::unlink(path.native().c_str()) == 0;
 }
 
 } // namespace platform::paths

@@ -1,37 +1,56 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 
-// Path texts (CP932) and the file system. Separators are a parameter so the Windows
-// rules stay testable with Windows inputs; the native set is "/".
+// Path texts and the file system. The text functions take the path's syntax, so the Windows
+// rules stay testable with Windows inputs.
 namespace platform::paths {
 
-inline constexpr std::string_view kNativeSeparators = "/";
-inline constexpr std::string_view kWindowsSeparators = "\\:";
+// How a path text is written: its separators, and whether it is CP932 text (where the second
+// byte of a double-byte character may equal a separator or a dot) or the file system's bytes
+// (UTF-8, where "/" and "." never stand inside a character).
+struct PathSyntax
+{
+    std::string_view separators;
+    bool cp932 = false;
+};
+
+inline constexpr PathSyntax kNative{"/", false};
+inline constexpr PathSyntax kWindows{"\\:", true};
+
+// 1-based position of the last (first) byte of `path` that is one of `chars`, never the second
+// byte of a character of a CP932 path; 0 when there is none.
+std::size_t lastOf(std::string_view chars, std::string_view path, PathSyntax syntax);
+std::size_t firstOf(std::string_view chars, std::string_view path, PathSyntax syntax);
 
 // The text after the last separator.
-std::string extractFileName(std::string_view path, std::string_view separators = kNativeSeparators);
+std::string extractFileName(std::string_view path, PathSyntax syntax = kNative);
 // Up to and including the last separator.
-std::string extractFilePath(std::string_view path, std::string_view separators = kNativeSeparators);
+std::string extractFilePath(std::string_view path, PathSyntax syntax = kNative);
 // From the last dot after the last separator; empty when there is none.
-std::string extractFileExt(std::string_view path, std::string_view separators = kNativeSeparators);
+std::string extractFileExt(std::string_view path, PathSyntax syntax = kNative);
 // Replaces extractFileExt(path) by ext, or appends ext.
-std::string changeFileExt(std::string_view path,
-                          std::string_view ext,
-                          std::string_view separators = kNativeSeparators);
+std::string changeFileExt(std::string_view path, std::string_view ext, PathSyntax syntax = kNative);
 
 // Shortens a path to fit `width` as measured by `textWidth`: folder names after the root give
 // way to "..." from the left, then the root goes, then the file name stays alone.
 std::string minimizeName(std::string_view path,
                          const std::function<int(std::string_view)> &textWidth,
                          int width,
-                         std::string_view separators = kNativeSeparators);
+                         PathSyntax syntax = kNative);
 
-bool fileExists(std::string_view path); // a file (not a folder) exists at path
-bool directoryExists(std::string_view path);
-bool forceDirectories(std::string_view path); // creates path with every missing parent
-bool deleteFile(std::string_view path);
+// The same for showing a file's name in a widget: the width is measured on the characters.
+QString minimizeName(const FilePath &path,
+                     const std::function<int(const QString &)> &textWidth,
+                     int width);
+
+bool fileExists(const FilePath &path); // a file (not a folder) exists at path
+bool directoryExists(const FilePath &path);
+bool forceDirectories(const FilePath &path); // creates path with every missing parent
+bool deleteFile(const FilePath &path);
 
 } // namespace platform::paths

@@ -4,7 +4,10 @@
 
 #include <QEventLoop>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+
+#include <langinfo.h>
 
 namespace platform::process {
 
@@ -12,23 +15,37 @@ namespace {
 
 constexpr qint64 kChunk = 16383;
 
-QString local(std::string_view cp932)
+QString local(std::string_view bytes)
 {
-    return QString::fromLocal8Bit(cp932::toLocal(cp932));
+    return cp932::decodeLocal(bytes);
+}
+
+// The program's environment, with a UTF-8 character set where the locale has none: names are
+// handed to children as UTF-8 (as Qt encodes them), and a JVM under the C locale would take them
+// for ASCII and turn every other character into "?".
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QByteArray codeset(nl_langinfo(CODESET));
+    if (codeset.compare("UTF-8", Qt::CaseInsensitive) != 0) {
+        environment.insert(environment.contains("LC_ALL") ? "LC_ALL" : "LC_CTYPE", "C.UTF-8");
+    }
+    return environment;
 }
 
 void prepare(QProcess &child,
-             const std::string &program,
+             const FilePath &program,
              const std::vector<std::string> &arguments,
-             std::string_view folder)
+             const FilePath &folder)
 {
     QStringList args;
     args.reserve(qsizetype(arguments.size()));
     for (const std::string &a : arguments)
         args << local(a);
-    child.setProgram(local(program));
+    child.setProgram(program.toQt());
     child.setArguments(args);
-    child.setWorkingDirectory(local(folder));
+    child.setWorkingDirectory(folder.toQt());
+    child.setProcessEnvironment(childEnvironment());
     // The child must never wait for input from whoever started Quorva.
     child.setStandardInputFile(QProcess::nullDevice());
 }
@@ -86,19 +103,21 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine)
     return result;
 }
 
-RunCapturedResult runCaptured(std::string_view commandLine, std::string_view folder)
+RunCapturedResult runCaptured(std::string_view commandLine, const FilePath &folder)
 {
     std::vector<std::string> parts = splitCommandLine(commandLine);
     if (parts.empty())
         return {};
+    for (std::string &part : parts)
+        part = cp932::toLocal(part);
     const std::string program = parts.front();
     parts.erase(parts.begin());
-    return runCaptured(program, parts, folder);
+    return runCaptured(FilePath::fromNative(program), parts, folder);
 }
 
-RunCapturedResult runCaptured(const std::string &program,
+RunCapturedResult runCaptured(const FilePath &program,
                               const std::vector<std::string> &arguments,
-                              std::string_view folder)
+                              const FilePath &folder)
 {
     RunCapturedResult result;
     QProcess child;
@@ -124,13 +143,13 @@ RunCapturedResult runCaptured(const std::string &program,
     drain();
     result.crashed = child.exitStatus() == QProcess::CrashExit;
     result.exitCode = child.exitCode();
-    result.output = cp932::fromUnicode(QString::fromUtf8(collected));
+    result.output.assign(collected.constData(), std::size_t(collected.size()));
     return result;
 }
 
-bool runAndWait(const std::string &program,
+bool runAndWait(const FilePath &program,
                 const std::vector<std::string> &arguments,
-                std::string_view folder)
+                const FilePath &folder)
 {
     QProcess child;
     prepare(child, program, arguments, folder);

@@ -321,7 +321,7 @@ bool RegistryData::exists(Hive hive, const std::string &path) const
 
 QString RegistryStore::defaultFilePath()
 {
-    return QString::fromStdString(cp932::toLocal(folders::configDir())) + "registry.reg";
+    return folders::configDir().toQt() + "registry.reg";
 }
 
 RegistryStore::RegistryStore(QString filePath)

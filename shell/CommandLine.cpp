@@ -1,21 +1,20 @@
 #include "shell/CommandLine.h"
 
-#include "platform/Cp932.h"
 #include "shell/PathHelpers.h"
 
 namespace shell {
 
-std::vector<std::string> commandLineArguments(const QStringList &programArguments)
+std::vector<std::string> commandLineArguments(int argc, const char *const *argv)
 {
     std::vector<std::string> arguments;
-    for (qsizetype i = 1; i < programArguments.size(); ++i)
-        arguments.push_back(platform::fromQt(programArguments[i]));
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
     return arguments;
 }
 
 std::string commandLineFileName(const std::vector<std::string> &arguments,
                                 const LongPathFunction &expand,
-                                std::string_view separators)
+                                platform::paths::PathSyntax syntax)
 {
     if (arguments.empty())
         return {};
@@ -25,11 +24,20 @@ std::string commandLineFileName(const std::vector<std::string> &arguments,
         name += argument;
     }
     name.erase(0, 1);
-    name += separators.front();
-    name = expand ? expand(name) : ExpandLongPath(name);
+    name += syntax.separators.front();
+    name = expand(name);
     if (!name.empty())
         name.pop_back();
-    return platform::paths::changeFileExt(name, ".java", separators);
+    return platform::paths::changeFileExt(name, ".java", syntax);
+}
+
+platform::FilePath commandLineFileName(const std::vector<std::string> &arguments)
+{
+    const LongPathFunction native = [](std::string_view path) {
+        return ExpandLongPath(platform::FilePath::fromNative(path)).native();
+    };
+    return platform::FilePath::fromNative(
+        commandLineFileName(arguments, native, platform::paths::kNative));
 }
 
 } // namespace shell

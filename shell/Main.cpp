@@ -30,15 +30,16 @@ using platform::guarded;
 
 TMainForm *MainForm = nullptr;
 
-TMainForm::TMainForm(QWidget *parent)
+TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     : QMainWindow(parent)
+    , m_arguments(std::move(arguments))
 {
     setupUi(this);
     MainForm = this;
     setWindowTitle(platform::toQt("Quorva － Java 2 SDK"_sj));
 
     BatchPath = ExpandLongPath(GetTempFolder()) + "~$$.sh";
-    PifPath = platform::paths::changeFileExt(BatchPath, ".pif");
+    PifPath = BatchPath.withExtension(".pif");
     RetFile = "~ret.tmp";
 
     // The pane's hint is placed by the tool-tip event of the pane (see eventFilter).
@@ -49,7 +50,7 @@ TMainForm::TMainForm(QWidget *parent)
     HintItem = -1;
     UnitCounter = 0;
     TabPos = 5;
-    BinDir.clear();
+    BinDir = {};
 
     // Page 0 lives in the document the editor starts with; the other slots get theirs on demand.
     PageDocument[0] = platform::SourceRichEd::newDocument(this);
@@ -252,14 +253,14 @@ void TMainForm::ConnectHandlers()
     });
 }
 
-std::string TMainForm::fileLabel() const
+platform::FilePath TMainForm::fileLabel() const
 {
-    return platform::fromQt(FileLabel->text());
+    return platform::FilePath::fromQt(FileLabel->text());
 }
 
-void TMainForm::setFileLabel(const std::string &path)
+void TMainForm::setFileLabel(const platform::FilePath &path)
 {
-    FileLabel->setText(platform::toQt(path));
+    FileLabel->setText(path.toQt());
 }
 
 std::string TMainForm::panelText(int panel) const
@@ -300,13 +301,13 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    const std::string home = ExpandLongPath(platform::folders::quorvaHome());
-    WorkDir = home + "work/";
+    const platform::FilePath home = ExpandLongPath(platform::folders::quorvaHome());
+    WorkDir = home / "work/";
     if (!platform::paths::directoryExists(WorkDir))
         platform::paths::forceDirectories(WorkDir);
 
-    UntitledPath = WorkDir + "untitled.java";
-    HtmlFile.clear();
+    UntitledPath = WorkDir / "untitled.java";
+    HtmlFile = {};
     TabControl1->setTabText(0, "untitled.java");
     ProcessMessages();
 
@@ -328,18 +329,16 @@ void TMainForm::FormShow()
     CompileListBox->hide();
 
     History = std::make_unique<TSubFileHistory>(9,
-                                                home + "History",
+                                                home / "History",
                                                 FileMenuReopen,
-                                                [this](const std::string &path) {
+                                                [this](const platform::FilePath &path) {
                                                     guarded([&] { OpenFileIntoPage(path); });
                                                 });
 
     TrackChanges = true;
 
-    const std::vector<std::string> arguments = shell::commandLineArguments(
-        QCoreApplication::arguments());
-    if (!arguments.empty())
-        OpenCommandLineFile(arguments);
+    if (!m_arguments.empty())
+        OpenCommandLineFile(m_arguments);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

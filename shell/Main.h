@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include "ui_Main.h"
 
 #include <QMainWindow>
@@ -30,27 +32,28 @@ class TMainForm : public QMainWindow, public Ui::TMainForm
     Q_OBJECT
 
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // `arguments`: the program's arguments after its name (the file system's bytes).
+    explicit TMainForm(std::vector<std::string> arguments = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Shared fields (texts are CP932).
-    std::string WorkDir;
-    std::string UntitledPath;
-    std::string BatchPath;
-    std::string PifPath;
+    // Shared fields (texts are CP932; paths are the file system's own bytes).
+    platform::FilePath WorkDir;
+    platform::FilePath UntitledPath;
+    platform::FilePath BatchPath;
+    platform::FilePath PifPath;
     std::string RetFile;
-    std::string BinDir;
+    platform::FilePath BinDir;
     bool InsertMode = false;
     std::int32_t UnitCounter = 0;
-    std::string ErrorFile;
+    platform::FilePath ErrorFile;
     std::int32_t ErrorLine = 0;
     std::int32_t TabPos = 5;
     std::int32_t HintItem = -1;
     bool TrackChanges = false;
     std::unique_ptr<TSubFileHistory> History;
-    std::string CurrentFile;
-    std::string CurrentDir;
-    std::string HtmlFile;
+    platform::FilePath CurrentFile;
+    platform::FilePath CurrentDir;
+    platform::FilePath HtmlFile;
     // The open and save dialogs keep their filter index from one use to the next.
     int OpenDialogFilterIndex = 1;
     int SaveDialogFilterIndex = 1;
@@ -58,7 +61,7 @@ public:
     // The page slots. Each page keeps its own document (with its own undo history); the slot's
     // lines are read from it.
     std::array<QTextDocument *, MaxPages> PageDocument{};
-    std::array<std::string, MaxPages> PageFile;
+    std::array<platform::FilePath, MaxPages> PageFile;
     std::array<bool, MaxPages> PageModified{};
     std::array<std::int32_t, MaxPages> PageCaretCol{};
     std::array<std::int32_t, MaxPages> PageCaretLine{};
@@ -67,8 +70,8 @@ public:
     bool PageHasText(int page) const; // at least one line, an empty one counting
 
     // The hidden label holding the path of the page in the editor.
-    std::string fileLabel() const;
-    void setFileLabel(const std::string &path);
+    platform::FilePath fileLabel() const;
+    void setFileLabel(const platform::FilePath &path);
 
     // Status bar panels 0 to 3.
     std::string panelText(int panel) const;
@@ -86,11 +89,11 @@ public:
     // Pages.
     void StorePage();
     void RestorePage();
-    bool AddPage(const std::string &path, bool load);
+    bool AddPage(const platform::FilePath &path, bool load);
     void ClosePage();
     void ShiftPageSlots(int k);
     void ResetMainPage();
-    void ShowFileCaption(const std::string &path);
+    void ShowFileCaption(const platform::FilePath &path);
     void TabControl1Changing();
     void TabControl1Change();
     // Refuses with a warning when a 33rd page would be created.
@@ -107,7 +110,7 @@ public:
     void FileMenuExitClick();
     bool AskSaveChanges();
     void SaveOrCloseAll(bool keepPages);
-    void OpenFileIntoPage(const std::string &path);
+    void OpenFileIntoPage(const platform::FilePath &path);
     void OpenCommandLineFile(const std::vector<std::string> &arguments);
     void ViewMenuClearHisClick();
 
@@ -182,6 +185,7 @@ private:
     std::array<QLabel *, 4> m_panels{};
     std::unique_ptr<QPrinter> m_printer;
     bool m_shown = false;
+    std::vector<std::string> m_arguments;
 };
 
 // The one main window of the process (MainForm).

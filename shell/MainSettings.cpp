@@ -57,8 +57,8 @@ public:
     void setTabPos(std::int32_t tabPos) override { f.TabPos = tabPos; }
     std::int32_t progType() const override { return f.ProgTypeComboBox->currentIndex(); }
     void setProgType(std::int32_t index) override { f.ProgTypeComboBox->setCurrentIndex(index); }
-    std::string binDir() const override { return f.BinDir; }
-    void setBinDir(const std::string &binDir) override { f.BinDir = binDir; }
+    platform::FilePath binDir() const override { return f.BinDir; }
+    void setBinDir(const platform::FilePath &binDir) override { f.BinDir = binDir; }
 
     std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
     void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }

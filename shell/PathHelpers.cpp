@@ -1,6 +1,5 @@
 #include "PathHelpers.h"
 
-#include "platform/Cp932.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 
@@ -22,14 +21,18 @@ bool isDriveLetter(char c)
 
 std::string ExpandLongPath(std::string_view path,
                            const DirectoryLookup &lookup,
-                           std::string_view separators)
+                           platform::paths::PathSyntax syntax)
 {
-    using platform::cp932::firstDelimiter;
-    using platform::cp932::lastDelimiter;
-
-    const char sep = separators.empty() ? '\\' : separators.front();
-    if (separators.empty())
-        separators = "\\";
+    if (syntax.separators.empty())
+        syntax.separators = "\\";
+    const std::string_view separators = syntax.separators;
+    const char sep = separators.front();
+    const auto lastDelimiter = [&](std::string_view chars, std::string_view text) {
+        return platform::paths::lastOf(chars, text, syntax);
+    };
+    const auto firstDelimiter = [&](std::string_view chars, std::string_view text) {
+        return platform::paths::firstOf(chars, text, syntax);
+    };
     const bool drive = path.size() >= 2 && path[1] == ':' && isDriveLetter(path[0]);
     if (path.empty() || (drive && (path.size() <= 3 || !isSeparator(path[2], separators)))
         || (path.size() >= 2 && isSeparator(path[0], separators)
@@ -64,18 +67,19 @@ std::string ExpandLongPath(std::string_view path,
     return joined + sep;
 }
 
-std::string ExpandLongPath(std::string_view path)
+platform::FilePath ExpandLongPath(const platform::FilePath &path)
 {
     const DirectoryLookup native = [](std::string_view entry) -> std::optional<std::string> {
         struct stat st;
-        if (entry.empty() || ::lstat(platform::cp932::toLocal(entry).c_str(), &st) != 0)
+        if (entry.empty() || ::lstat(std::string(entry).c_str(), &st) != 0)
             return std::nullopt;
         return platform::paths::extractFileName(entry);
     };
-    return ExpandLongPath(path, native, platform::paths::kNativeSeparators);
+    return platform::FilePath::fromNative(
+        ExpandLongPath(path.absolute().native(), native, platform::paths::kNative));
 }
 
-std::string GetTempFolder()
+platform::FilePath GetTempFolder()
 {
     return platform::folders::privateTempDir();
 }

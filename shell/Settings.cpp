@@ -56,7 +56,9 @@ bool loadValues(SettingsTarget &target, platform::TRegistry &registry)
                          })
            && readInt("TabPos", [&](std::int32_t v) { target.setTabPos(v); })
            && readInt("ProgType", [&](std::int32_t v) { target.setProgType(v); })
-           && readString("binDir", [&](const std::string &v) { target.setBinDir(v); });
+           && readString("binDir", [&](const std::string &v) {
+                  target.setBinDir(platform::FilePath::fromText(v));
+              });
 }
 
 } // namespace
@@ -90,5 +92,5 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WriteString("FontName", target.fontName());
     registry.WriteInteger("TabPos", target.tabPos());
     registry.WriteInteger("ProgType", target.progType());
-    registry.WriteString("binDir", target.binDir());
+    registry.WriteString("binDir", target.binDir().toText());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Colors.h"
+#include "platform/FilePath.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +26,7 @@ struct SettingsValues
     std::string fontName; // CP932; "ＭＳ ゴシック" (see defaultSettings())
     std::int32_t tabPos = 5;
     std::int32_t progType = 0; // 0 applet, 1 application
-    std::string binDir;        // CP932; empty: no SDK folder set
+    platform::FilePath binDir; // empty: no SDK folder set
 };
 
 SettingsValues defaultSettings();
@@ -65,8 +66,8 @@ public:
     virtual void setTabPos(std::int32_t tabPos) = 0;
     virtual std::int32_t progType() const = 0; // `ProgTypeComboBox`'s index
     virtual void setProgType(std::int32_t index) = 0;
-    virtual std::string binDir() const = 0;
-    virtual void setBinDir(const std::string &binDir) = 0;
+    virtual platform::FilePath binDir() const = 0;
+    virtual void setBinDir(const platform::FilePath &binDir) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position

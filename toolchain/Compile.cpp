@@ -31,21 +31,19 @@ void TCompileForm::FormCreate()
     platform::centreOnScreen(*this);
 }
 
-std::string TCompileForm::shortenedPath(const std::string &path) const
+QString TCompileForm::shortenedPath(const platform::FilePath &path) const
 {
     const QFontMetrics metrics(FileLabel->font());
     return platform::paths::minimizeName(
         path,
-        [&metrics](std::string_view text) {
-            return metrics.horizontalAdvance(platform::toQt(text));
-        },
+        [&metrics](const QString &text) { return metrics.horizontalAdvance(text); },
         FileLabel->width());
 }
 
-void TCompileForm::start(const std::string &shortenedPath)
+void TCompileForm::start(const QString &shortenedPath)
 {
     OKBtn->setEnabled(false);
-    FileLabel->setText(platform::toQt(shortenedPath));
+    FileLabel->setText(shortenedPath);
     QFont normal = RetLabel->font();
     normal.setBold(false);
     RetLabel->setFont(normal);

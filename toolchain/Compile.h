@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include "ui_Compile.h"
 
 #include <QDialog>
@@ -15,9 +17,9 @@ public:
     explicit TCompileForm(QWidget *parent = nullptr);
 
     // `path` shortened to fit FileLabel.
-    std::string shortenedPath(const std::string &path) const;
+    QString shortenedPath(const platform::FilePath &path) const;
     // The compile has begun: FileLabel shows the file, OK is disabled, RetLabel reads "wait".
-    void start(const std::string &shortenedPath);
+    void start(const QString &shortenedPath);
     // The compile is done: RetLabel shows `text` (CP932) in bold, OK is enabled and focused.
     void finish(const std::string &text);
 

@@ -9,25 +9,23 @@
 
 namespace toolchain {
 
-std::string JavacPath(const std::string &binDir)
+platform::FilePath JavacPath(const platform::FilePath &binDir)
 {
-    if (!binDir.empty() && binDir.back() == '/')
-        return binDir + "javac";
-    return binDir + "/javac";
+    return binDir / "javac";
 }
 
 CompileCheck CanCompile(bool mainPageHasLines,
-                        const std::string &binDir,
-                        const std::string &currentFile,
-                        const std::function<bool(const std::string &)> &fileExists)
+                        const platform::FilePath &binDir,
+                        const platform::FilePath &currentFile,
+                        const std::function<bool(const platform::FilePath &)> &fileExists)
 {
     if (!mainPageHasLines)
         return CompileCheck::NoCode;
-    if (binDir.empty())
+    if (binDir.isEmpty())
         return CompileCheck::NoBinDir;
     if (!fileExists(JavacPath(binDir)))
         return CompileCheck::BadBinDir;
-    std::string ext = platform::paths::extractFileExt(currentFile);
+    std::string ext = currentFile.extension();
     for (char &c : ext)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".java")
@@ -36,10 +34,10 @@ CompileCheck CanCompile(bool mainPageHasLines,
 }
 
 CompileCheck CanCompile(bool mainPageHasLines,
-                        const std::string &binDir,
-                        const std::string &currentFile)
+                        const platform::FilePath &binDir,
+                        const platform::FilePath &currentFile)
 {
-    return CanCompile(mainPageHasLines, binDir, currentFile, [](const std::string &path) {
+    return CanCompile(mainPageHasLines, binDir, currentFile, [](const platform::FilePath &path) {
         return platform::paths::fileExists(path);
     });
 }
@@ -78,18 +76,19 @@ bool ReportCanCompile(QWidget *owner, CompileCheck check)
     return false;
 }
 
-std::vector<std::string> JavacArguments(const std::string &sourceFile)
+std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile)
 {
-    return {"-encoding", "windows-31j", sourceFile};
+    return {"-encoding", "windows-31j", sourceFile.native()};
 }
 
 CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
-                              const std::string &javacPath)
+                              const platform::FilePath &javacPath)
 {
     CompileResult result;
     if (!run.started) {
         result.hasErrors = true;
-        result.lines.push_back("コンパイラ \""_sj + javacPath + "\" を起動できませんでした。"_sj);
+        result.lines.push_back(platform::cp932::toLocal("コンパイラ \""_sj) + javacPath.native()
+                               + platform::cp932::toLocal("\" を起動できませんでした。"_sj));
         return result;
     }
     result.hasErrors = !run.succeeded();
@@ -99,9 +98,9 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
     return result;
 }
 
-CompileResult CompileSource(const std::string &binDir, const std::string &sourceFile)
+CompileResult CompileSource(const platform::FilePath &binDir, const platform::FilePath &sourceFile)
 {
-    const std::string javac = JavacPath(binDir);
+    const platform::FilePath javac = JavacPath(binDir);
     return EvaluateCompile(platform::process::runCaptured(javac,
                                                           JavacArguments(sourceFile),
                                                           kCompileFolder),

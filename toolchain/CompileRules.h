@@ -20,17 +20,17 @@ struct MessageText
 };
 
 // BinDir + "/javac".
-std::string JavacPath(const std::string &binDir);
+platform::FilePath JavacPath(const platform::FilePath &binDir);
 
 // The first precondition of the compile command that fails, in the order the user is told.
 CompileCheck CanCompile(bool mainPageHasLines,
-                        const std::string &binDir,
-                        const std::string &currentFile,
-                        const std::function<bool(const std::string &)> &fileExists);
+                        const platform::FilePath &binDir,
+                        const platform::FilePath &currentFile,
+                        const std::function<bool(const platform::FilePath &)> &fileExists);
 // Same, with the real file system.
 CompileCheck CanCompile(bool mainPageHasLines,
-                        const std::string &binDir,
-                        const std::string &currentFile);
+                        const platform::FilePath &binDir,
+                        const platform::FilePath &currentFile);
 
 // The warning shown for a failed precondition (not for Ready).
 MessageText CanCompileMessage(CompileCheck check);
@@ -40,24 +40,24 @@ bool ReportCanCompile(QWidget *owner, CompileCheck check);
 
 // javac's arguments: the sources are CP932, which javac does not assume by itself. The file
 // stays one argument even when its path holds blanks.
-std::vector<std::string> JavacArguments(const std::string &sourceFile);
+std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile);
 // javac runs in the root folder.
-inline constexpr const char *kCompileFolder = "/";
+inline const platform::FilePath kCompileFolder = platform::FilePath::fromNative("/");
 
 // What a compile produced, read the sound way: errors exactly when javac failed or could not be
 // started; warnings alone are no errors.
 struct CompileResult
 {
     bool hasErrors = false;
-    std::vector<std::string> lines; // the pane's items
+    std::vector<std::string> lines; // the pane's items, as javac wrote them (the locale's bytes)
     int firstError = -1;            // index into lines of the first error with a position
 };
 
 CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
-                              const std::string &javacPath);
+                              const platform::FilePath &javacPath);
 
 // Runs javac on the file and evaluates it.
-CompileResult CompileSource(const std::string &binDir, const std::string &sourceFile);
+CompileResult CompileSource(const platform::FilePath &binDir, const platform::FilePath &sourceFile);
 
 // The status window's texts.
 std::string CompileWaitText();

@@ -8,7 +8,7 @@
 
 #include <QFontMetrics>
 
-THtmlForm::THtmlForm(std::string &htmlFile, QWidget *parent)
+THtmlForm::THtmlForm(platform::FilePath &htmlFile, QWidget *parent)
     : QDialog(parent)
     , SavedHtmlPath(htmlFile)
     , HtmlFile(htmlFile)
@@ -22,19 +22,17 @@ THtmlForm::THtmlForm(std::string &htmlFile, QWidget *parent)
     connect(HtmlRefBtn, &QPushButton::clicked, this, &THtmlForm::HtmlRefBtnClick);
     connect(DoBtn, &QPushButton::clicked, this, &THtmlForm::DoBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &THtmlForm::CancelBtnClick);
-    if (!HtmlFile.empty())
+    if (!HtmlFile.isEmpty())
         showHtmlFile(HtmlFile);
 }
 
-void THtmlForm::showHtmlFile(const std::string &path)
+void THtmlForm::showHtmlFile(const platform::FilePath &path)
 {
     const QFontMetrics metrics(font());
-    HtmlEdit->setText(platform::toQt(platform::paths::minimizeName(
+    HtmlEdit->setText(platform::paths::minimizeName(
         path,
-        [&metrics](std::string_view text) {
-            return metrics.horizontalAdvance(platform::toQt(text));
-        },
-        HtmlEdit->width())));
+        [&metrics](const QString &text) { return metrics.horizontalAdvance(text); },
+        HtmlEdit->width()));
 }
 
 void THtmlForm::HtmlRefBtnClick()

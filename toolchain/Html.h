@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include "ui_Html.h"
 
 #include <QDialog>
@@ -13,17 +15,17 @@ class THtmlForm : public QDialog, public Ui::THtmlForm
 
 public:
     // `htmlFile` is the main window's HtmlFile; "参照..." changes it, キャンセル restores it.
-    explicit THtmlForm(std::string &htmlFile, QWidget *parent = nullptr);
+    explicit THtmlForm(platform::FilePath &htmlFile, QWidget *parent = nullptr);
 
     // HtmlEdit shows `path` shortened to its width.
-    void showHtmlFile(const std::string &path);
+    void showHtmlFile(const platform::FilePath &path);
 
     void HtmlRefBtnClick();
     void DoBtnClick();
     void CancelBtnClick();
 
-    std::string SavedHtmlPath;
+    platform::FilePath SavedHtmlPath;
 
 private:
-    std::string &HtmlFile;
+    platform::FilePath &HtmlFile;
 };

@@ -25,12 +25,19 @@ namespace {
 // The status window of the compile in progress; each compile gets a fresh one.
 QPointer<TCompileForm> compileStatus;
 
+// The pane's items as javac wrote them: an item shows its line losslessly, so its bytes, and a
+// file name in them, come back as they were.
+std::string itemLine(const QListWidgetItem *item)
+{
+    return platform::cp932::encodeLocal(item->text());
+}
+
 std::vector<std::string> paneLines(const QListWidget *pane)
 {
     std::vector<std::string> lines;
     lines.reserve(pane->count());
     for (int i = 0; i < pane->count(); ++i)
-        lines.push_back(platform::fromQt(pane->item(i)->text()));
+        lines.push_back(itemLine(pane->item(i)));
     return lines;
 }
 
@@ -60,7 +67,7 @@ void TMainForm::CompileAndRun(bool run)
 {
     if (run && ProgramType() == 0) {
         THtmlForm chooser(HtmlFile);
-        if (!HtmlFile.empty())
+        if (!HtmlFile.isEmpty())
             chooser.showHtmlFile(HtmlFile);
         if (chooser.exec() != QDialog::Accepted)
             return;
@@ -95,7 +102,7 @@ void TMainForm::CompileAndRun(bool run)
     if (result.firstError >= 0) {
         ParseCompilerMessage(result.lines[result.firstError]);
     } else {
-        ErrorFile.clear();
+        ErrorFile = {};
         ErrorLine = -1;
     }
 
@@ -103,7 +110,7 @@ void TMainForm::CompileAndRun(bool run)
         QStringList items;
         items.reserve(int(result.lines.size()));
         for (const std::string &line : result.lines)
-            items << platform::toQt(line);
+            items << platform::cp932::decodeLocal(line);
         CompileListBox->addItems(items);
         CompileListBox->show();
         const int total = Splitter1->height() - Splitter1->handleWidth();
@@ -137,7 +144,7 @@ void TMainForm::CompileAndRun(bool run)
 void TMainForm::ParseCompilerMessage(const std::string &text)
 {
     const toolchain::CompilerPosition position = toolchain::ParseCompilerMessage(text);
-    ErrorFile = position.ErrorFile;
+    ErrorFile = platform::FilePath::fromNative(position.ErrorFile);
     ErrorLine = position.ErrorLine;
 }
 
@@ -154,16 +161,15 @@ void TMainForm::GoToCompilerMessage(MessageMode mode)
         const QListWidgetItem *item = CompileListBox->currentItem();
         if (!item || !item->isSelected())
             return;
-        ParseCompilerMessage(platform::fromQt(item->text()));
-        if (ErrorFile.empty() || ErrorLine == -1)
+        ParseCompilerMessage(itemLine(item));
+        if (ErrorFile.isEmpty() || ErrorLine == -1)
             return;
     }
 
     StorePage();
-    const QString errorFile = platform::toQt(ErrorFile);
     bool shown = false;
     for (int i = 0; i < TabControl1->count() && !shown; ++i) {
-        if (errorFile.compare(platform::toQt(PageFile[i]), Qt::CaseInsensitive) == 0) {
+        if (platform::sameFileIgnoringCase(ErrorFile, PageFile[i])) {
             SelectTab(i);
             RestorePage();
             shown = true;
@@ -217,6 +223,6 @@ void TMainForm::CompileListBoxMouseMove(const QPoint &position)
 
 void TMainForm::DeleteRunFiles()
 {
-    toolchain::DeleteRunFiles({BatchPath, PifPath, CurrentDir + RetFile},
+    toolchain::DeleteRunFiles({BatchPath, PifPath, CurrentDir / RetFile},
                               [this] { ProcessMessages(); });
 }

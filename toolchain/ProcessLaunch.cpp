@@ -11,7 +11,7 @@ std::vector<std::string> TerminalCandidates()
     std::vector<std::string> names;
     const QByteArray fromEnvironment = qgetenv("TERMINAL");
     if (!fromEnvironment.isEmpty())
-        names.push_back(platform::cp932::fromLocal(fromEnvironment.toStdString()));
+        names.push_back(fromEnvironment.toStdString());
     names.push_back("x-terminal-emulator");
     names.push_back("xterm");
     return names;
@@ -20,9 +20,9 @@ std::vector<std::string> TerminalCandidates()
 std::vector<std::string> InterpreterPrefix()
 {
     for (const std::string &name : TerminalCandidates()) {
-        const QString found = QStandardPaths::findExecutable(platform::toQt(name));
+        const QString found = QStandardPaths::findExecutable(platform::cp932::decodeLocal(name));
         if (!found.isEmpty())
-            return {platform::fromQt(found), "-e", "/bin/sh"};
+            return {platform::FilePath::fromQt(found).native(), "-e", "/bin/sh"};
     }
     return {};
 }
@@ -33,7 +33,7 @@ std::string NoTerminalText()
     for (const std::string &name : TerminalCandidates()) {
         if (!tried.empty())
             tried += ", ";
-        tried += name;
+        tried += platform::cp932::fromLocal(name);
     }
     return "プログラムを実行する端末が見つかりません。     \n\n試した端末: "_sj + tried
            + "\n\n環境変数 TERMINAL に端末エミュレータを設定してください。"_sj;
@@ -44,23 +44,23 @@ std::string NoTerminalTitle()
     return "実行エラー"_sj;
 }
 
-platform::process::RunCapturedResult RunCaptured(const std::string &program,
+platform::process::RunCapturedResult RunCaptured(const platform::FilePath &program,
                                                  const std::vector<std::string> &arguments,
-                                                 const std::string &folder)
+                                                 const platform::FilePath &folder)
 {
     return platform::process::runCaptured(program, arguments, folder);
 }
 
-RunOutcome RunAndWait(const std::string &script,
+RunOutcome RunAndWait(const platform::FilePath &script,
                       const std::vector<std::string> &arguments,
-                      const std::string &folder)
+                      const platform::FilePath &folder)
 {
     std::vector<std::string> command = InterpreterPrefix();
     if (command.empty())
         return RunOutcome::NoTerminal;
-    const std::string terminal = command.front();
+    const platform::FilePath terminal = platform::FilePath::fromNative(command.front());
     command.erase(command.begin());
-    command.push_back(script);
+    command.push_back(script.native());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return platform::process::runAndWait(terminal, command, folder) ? RunOutcome::Finished
                                                                     : RunOutcome::NotStarted;

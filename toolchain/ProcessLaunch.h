@@ -13,7 +13,7 @@ namespace toolchain {
 std::vector<std::string> TerminalCandidates();
 
 // What a run script is started through: {terminal, "-e", "/bin/sh"}, the terminal as found on
-// PATH; empty when none of the candidates exists.
+// PATH (the file system's bytes); empty when none of the candidates exists.
 std::vector<std::string> InterpreterPrefix();
 
 // The message and title for a run without any terminal, naming what was tried.
@@ -21,15 +21,16 @@ std::string NoTerminalText();
 std::string NoTerminalTitle();
 
 // Runs a program hidden and returns its output and exit status.
-platform::process::RunCapturedResult RunCaptured(const std::string &program,
+platform::process::RunCapturedResult RunCaptured(const platform::FilePath &program,
                                                  const std::vector<std::string> &arguments,
-                                                 const std::string &folder);
+                                                 const platform::FilePath &folder);
 
 enum class RunOutcome { Finished, NoTerminal, NotStarted };
 
 // Runs a shell script in a terminal window and returns when the window's process has ended.
-RunOutcome RunAndWait(const std::string &script,
+// `arguments` are the file system's bytes.
+RunOutcome RunAndWait(const platform::FilePath &script,
                       const std::vector<std::string> &arguments,
-                      const std::string &folder);
+                      const platform::FilePath &folder);
 
 } // namespace toolchain

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,33 +16,44 @@ std::string ShellQuote(std::string_view text);
 
 struct RunScriptParams
 {
-    std::string BinDir;
-    std::string HelperDir;
-    std::string CurrentDir;
+    platform::FilePath BinDir;
+    platform::FilePath HelperDir;
+    platform::FilePath CurrentDir;
     std::string RetFile;
     bool applet = false;
 };
 
-// The script's text (CP932, LF line ends); $1 is the class or page to run.
+// The script's text in the terminal's encoding (UTF-8), LF line ends, with every path as the file
+// system's bytes; $1 is the class or page to run.
 std::string RunScriptText(const RunScriptParams &params);
 
-// Writes the script in the terminal's encoding (UTF-8) as a new file renamed over any old one.
+// Writes the script as a new file renamed over any old one.
 // Throws platform::Error when it cannot be written.
-void WriteRunScript(const std::string &path, const std::string &text);
+void WriteRunScript(const platform::FilePath &path, const std::string &text);
 
-// The script's argument: the class name of the main file (application) or the page's file name
-// (applet), cut at its first blank.
-std::string RunArgument(bool applet, const std::string &currentFile, const std::string &htmlFile);
+// The script's argument (the file system's bytes): the class name of the main file
+// (application) or the page's file name (applet), cut at its first blank. A page name that
+// begins with "-" is given as "./" and the name, so that the viewer cannot take it for an option.
+std::string RunArgument(bool applet,
+                        const platform::FilePath &currentFile,
+                        const platform::FilePath &htmlFile);
+
+// True when `name` (UTF-8) can name a Java class: a Java identifier that is not a keyword, a
+// literal or a name Java keeps from being a type name.
+bool IsJavaClassName(std::string_view name);
+// The message for a main file whose name is no class name, so `java` would take it for an
+// option or could never find the class.
+std::string NotAClassNameText(const platform::FilePath &currentFile);
 
 // The message for an applet page that has gone missing before the run.
-std::string MissingHtmlText(const std::string &htmlFile);
+std::string MissingHtmlText(const platform::FilePath &htmlFile);
 std::string RunErrorTitle();
 
 struct RunFiles
 {
-    std::string BatchPath;
-    std::string PifPath;
-    std::string RetPath; // CurrentDir + RetFile
+    platform::FilePath BatchPath;
+    platform::FilePath PifPath;
+    platform::FilePath RetPath; // CurrentDir + RetFile
 };
 
 // Deletes the script, the .pif beside it and the marker, in that order, letting pending events
@@ -49,12 +62,12 @@ void DeleteRunFiles(const RunFiles &files, const std::function<void()> &pumpEven
 
 struct RunRequest
 {
-    std::string BinDir;
-    std::string CurrentFile;
-    std::string CurrentDir;
-    std::string HtmlFile;
-    std::string BatchPath;
-    std::string PifPath;
+    platform::FilePath BinDir;
+    platform::FilePath CurrentFile;
+    platform::FilePath CurrentDir;
+    platform::FilePath HtmlFile;
+    platform::FilePath BatchPath;
+    platform::FilePath PifPath;
     std::string RetFile;
     int ProgramType = 1; // 0 applet; anything else application
 };

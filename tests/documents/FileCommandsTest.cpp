@@ -3,6 +3,7 @@
 #include "documents/Templates.h"
 #include "platform/Errors.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -16,13 +17,13 @@ class FileCommandsTest : public MainFormFixture
 {
 protected:
     // A file in the throwaway home with the given bytes.
-    std::string file(const std::string &name, const std::string &bytes)
+    platform::FilePath file(const std::string &name, const std::string &bytes)
     {
-        const std::string p = path(name);
-        testenv::writeFile(platform::toQt(p), bytes);
+        const platform::FilePath p = path(name);
+        testenv::writeFile(p.toQt(), bytes);
         return p;
     }
-    std::string bytesOf(const std::string &p) { return testenv::readFile(platform::toQt(p)); }
+    std::string bytesOf(const platform::FilePath &p) { return testenv::readFile(p.toQt()); }
 };
 
 TEST_F(FileCommandsTest, NewFillsTheEmptyMainPageFromTheChosenTemplate)
@@ -30,10 +31,10 @@ TEST_F(FileCommandsTest, NewFillsTheEmptyMainPageFromTheChosenTemplate)
     using documents::templates::withCrLf;
     form->FileMenuNewClick();
     EXPECT_EQ(text(), withCrLf(documents::templates::appletLines()));
-    const std::string page = path("work/untitled.html");
+    const platform::FilePath page = path("work/untitled.html");
     EXPECT_EQ(form->HtmlFile, page);
     EXPECT_EQ(bytesOf(page), withCrLf(documents::templates::appletPageLines()));
-    EXPECT_EQ(caption(), utf8("Quorva - " + form->UntitledPath + " [ メイン ]"_sj));
+    EXPECT_EQ(caption(), "Quorva - " + form->UntitledPath.native() + " [ メイン ]");
     EXPECT_FALSE(form->SourceRichEd->isModified());
     EXPECT_EQ(panel(1), "");
 
@@ -55,19 +56,19 @@ TEST_F(FileCommandsTest, NewForAnApplicationWritesNoPage)
     form->FileMenuNewClick();
     EXPECT_EQ(text(), documents::templates::withCrLf(documents::templates::applicationLines()));
     EXPECT_FALSE(platform::paths::fileExists(path("work/untitled.html")));
-    EXPECT_EQ(form->HtmlFile, "");
+    EXPECT_TRUE(form->HtmlFile.isEmpty());
 }
 
 TEST_F(FileCommandsTest, OpenGoesToTheMainPageThenToNewPagesAndFindsOpenOnes)
 {
-    const std::string a = file("A.java", "class A {}\r\n");
-    const std::string b = file("B.java", "class B {}\r\n");
+    const platform::FilePath a = file("A.java", "class A {}\r\n");
+    const platform::FilePath b = file("B.java", "class B {}\r\n");
     form->OpenFileIntoPage(a);
     EXPECT_EQ(pageCount(), 1);
     EXPECT_EQ(text(), "class A {}\r\n");
     EXPECT_EQ(tabCaption(0), "A.java");
-    EXPECT_EQ(panel(3), utf8(a + " を開きました。"_sj));
-    EXPECT_EQ(caption(), utf8("Quorva - " + a + " [ メイン ]"_sj));
+    EXPECT_EQ(panel(3), a.native() + " を開きました。");
+    EXPECT_EQ(caption(), "Quorva - " + a.native() + " [ メイン ]");
 
     form->OpenFileIntoPage(b);
     EXPECT_EQ(pageCount(), 2);
@@ -85,14 +86,14 @@ TEST_F(FileCommandsTest, OpenGoesToTheMainPageThenToNewPagesAndFindsOpenOnes)
 TEST_F(FileCommandsTest, OpeningAMissingFileWarnsAndChangesNothing)
 {
     type("kept");
-    const std::string missing = path("missing.java");
+    const platform::FilePath missing = path("missing.java");
     dialogs.messageAnswers = {MsgResult::OK};
     form->OpenFileIntoPage(missing);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Quorva");
     EXPECT_EQ(dialogs.messages[0].text,
-              utf8("ファイル \""_sj + missing
-                   + "\" が見つかりません。     \nパスとファイル名が正しいか確認してください。"_sj));
+              "ファイル \"" + missing.native()
+                  + "\" が見つかりません。     \nパスとファイル名が正しいか確認してください。");
     EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
     EXPECT_EQ(dialogs.messages[0].owner, nullptr);
     EXPECT_EQ(text(), "kept");
@@ -108,7 +109,7 @@ TEST_F(FileCommandsTest, UneditedFilesAreWrittenBackByteForByte)
     for (const char *name : names) {
         SCOPED_TRACE(name);
         const std::string original = testenv::corpus(name);
-        const std::string p = file(std::string("copy-") + name, original);
+        const platform::FilePath p = file(std::string("copy-") + name, original);
         form->FileMenuCloseAllClick();
         form->OpenFileIntoPage(p);
         form->CurrentFile = p; // so that Save writes without asking for a name
@@ -146,7 +147,7 @@ TEST_F(FileCommandsTest, SaveOfTheFreshMainPageAsksForANameByTheFilterIndex)
         EXPECT_EQ(dialogs.fileRequests.back().filterIndex, 1); // ".java" presets the first filter
         EXPECT_EQ(bytesOf(path(c.written)),
                   documents::templates::withCrLf(documents::templates::appletLines()));
-        EXPECT_EQ(panel(3), utf8(path(c.written) + " を保存しました。"_sj));
+        EXPECT_EQ(panel(3), path(c.written).native() + " を保存しました。");
         EXPECT_EQ(form->CurrentFile, path(c.written));
         EXPECT_EQ(tabCaption(0), c.written);
     }
@@ -162,7 +163,7 @@ TEST_F(FileCommandsTest, CancelInANestedSaveAbandonsTheWholeCommand)
     form->FileMenuNewClick();
     type("two");
     dialogs.messageAnswers = {MsgResult::Yes};
-    dialogs.fileAnswers = {{"", 0}};
+    dialogs.fileAnswers = {{{}, 0}};
     platform::guarded([&] { form->FileMenuSaveAllClick(); });
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests.size(), 1u);
@@ -176,10 +177,10 @@ TEST_F(FileCommandsTest, CancelInANestedSaveAbandonsTheWholeCommand)
 
 TEST_F(FileCommandsTest, SaveAllAsksEveryModifiedPageAndComesBackToTheCurrentOne)
 {
-    const std::string a = file("A.java", "a\r\n");
-    const std::string b = file("B.java", "b\r\n");
-    const std::string c = file("C.java", "c\r\n");
-    for (const std::string &p : {a, b, c}) {
+    const platform::FilePath a = file("A.java", "a\r\n");
+    const platform::FilePath b = file("B.java", "b\r\n");
+    const platform::FilePath c = file("C.java", "c\r\n");
+    for (const platform::FilePath &p : {a, b, c}) {
         form->OpenFileIntoPage(p);
         type("x");
     }
@@ -207,7 +208,7 @@ TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUnnamedMainPage)
     EXPECT_EQ(text(), "");
     EXPECT_EQ(tabCaption(0), "");
     EXPECT_EQ(caption(), "Quorva");
-    EXPECT_EQ(form->PageFile[0], "");
+    EXPECT_TRUE(form->PageFile[0].isEmpty());
     // Close on the main page empties it but never removes its tab.
     form->FileMenuCloseClick();
     EXPECT_EQ(pageCount(), 1);
@@ -219,7 +220,7 @@ TEST_F(FileCommandsTest, AFailedSaveIsShownAndThePageStaysModified)
     // whoever runs the test. (The old file's bytes under a failed write are checked with the
     // file writer itself.)
     const QString folder = testenv::freshDir("vanishing");
-    const std::string p = platform::fromQt(folder) + "/Gone.java";
+    const platform::FilePath p = platform::FilePath::fromQt(folder) / "Gone.java";
     testenv::writeFile(folder + "/Gone.java", "old\r\n");
     form->OpenFileIntoPage(p);
     type("new ");
@@ -246,21 +247,76 @@ TEST_F(FileCommandsTest, AThirtyThirdPageIsRefused)
     EXPECT_EQ(form->UnitCounter, MaxPages - 1);
 }
 
+TEST_F(FileCommandsTest, NamesCp932CannotHoldAreOpenedSavedAndRememberedAsTheyAre)
+{
+    const platform::FilePath a = file("café한국.java", "class A {}\r\n");
+    form->OpenFileIntoPage(a);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(text(), "class A {}\r\n");
+    EXPECT_EQ(tabCaption(0), "café한국.java");
+    EXPECT_EQ(caption(), "Quorva - " + a.native() + " [ メイン ]");
+
+    type("x");
+    form->FileMenuSaveClick();
+    EXPECT_EQ(bytesOf(a), "xclass A {}\r\n");
+
+    dialogs.fileAnswers = {{path("Ünïcödé 표.txt"), 1}};
+    form->FileMenuSaveAsClick();
+    const platform::FilePath b = path("Ünïcödé 표.java");
+    EXPECT_EQ(bytesOf(b), "xclass A {}\r\n");
+    EXPECT_EQ(form->CurrentFile, b);
+    EXPECT_EQ(tabCaption(0), "Ünïcödé 표.java");
+
+    // After a restart both names are in the reopen menu, and choosing one opens it.
+    form.reset();
+    form = std::make_unique<TMainForm>();
+    form->show();
+    QCoreApplication::processEvents();
+    const QList<QAction *> items = form->FileMenuReopen->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "&1 " + b.toQt());
+    EXPECT_EQ(items[1]->text(), "&2 " + a.toQt());
+    items[1]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->CurrentFile, a);
+    EXPECT_EQ(text(), "xclass A {}\r\n");
+
+    // And from the command line, with the extension forced.
+    form->OpenCommandLineFile({path("Ünïcödé 표").native()});
+    EXPECT_EQ(form->CurrentFile, b);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(FileCommandsTest, SavingAPageWithoutANameAsksForOne)
+{
+    // The main page loses its name when it is closed; what is typed into it then needs one.
+    form->OpenFileIntoPage(file("A.java", "a\r\n"));
+    form->FileMenuCloseClick();
+    type("typed");
+    dialogs.fileAnswers = {{path("Named.java"), 1}};
+    form->FileMenuSaveClick();
+    EXPECT_TRUE(dialogs.errors.empty());
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(bytesOf(path("Named.java")), "typed");
+    EXPECT_EQ(bytesOf(path("A.java")), "a\r\n");
+    EXPECT_FALSE(form->SourceRichEd->isModified());
+}
+
 TEST_F(FileCommandsTest, TheCommandLineFileOpensAsTheMainPageWithItsJavaName)
 {
     QDir(home).mkpath("My Programs");
     file("My Programs/Hello.java", "class Hello {}\r\n");
     form->FileMenuNewClick(); // something in the main page, which the command line replaces
-    form->OpenCommandLineFile({path("My"), "Programs/Hello.txt"});
+    form->OpenCommandLineFile({path("My").native(), "Programs/Hello.txt"});
     EXPECT_EQ(pageCount(), 1);
     EXPECT_EQ(text(), "class Hello {}\r\n");
     EXPECT_EQ(tabCaption(0), "Hello.java");
     EXPECT_EQ(form->CurrentFile, path("My Programs/Hello.java"));
 
     dialogs.messageAnswers = {MsgResult::OK};
-    form->OpenCommandLineFile({path("Missing")});
+    form->OpenCommandLineFile({path("Missing").native()});
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].text.find(utf8(path("Missing.java"))), std::string::npos);
+    EXPECT_NE(dialogs.messages[0].text.find(path("Missing.java").native()), std::string::npos);
     EXPECT_EQ(text(), "");
     EXPECT_EQ(caption(), "Quorva");
 }

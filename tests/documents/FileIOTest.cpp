@@ -21,20 +21,20 @@ namespace {
 using documents::fileio::readWholeFile;
 using documents::fileio::writeWholeFile;
 
-std::string cp932Path(const QString &local)
+platform::FilePath filePath(const QString &name)
 {
-    return platform::cp932::fromLocal(local.toStdString());
+    return platform::FilePath::fromQt(name);
 }
 
 // The error names the file it is about.
 template<typename F>
-void expectErrorNaming(const std::string &path, F &&action)
+void expectErrorNaming(const platform::FilePath &path, F &&action)
 {
     try {
         action();
-        ADD_FAILURE() << "no error for " << path;
+        ADD_FAILURE() << "no error for " << path.native();
     } catch (const platform::Error &e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(path.toText()), std::string::npos) << e.what();
     }
 }
 
@@ -70,21 +70,22 @@ private:
 TEST(FileIO, ReadsEveryByteAndWritesThemBack)
 {
     const QString dir = testenv::freshDir("io");
-    const std::string path = cp932Path(dir + "/ソース.java");
+    // A name with characters CP932 cannot hold is the file system's own.
+    const platform::FilePath path = filePath(dir + "/ソース café한국.java");
     // Not valid CP932 (a lone lead byte, an unassigned byte), a NUL and bare breaks.
     const std::string bytes = std::string("\x81 \xff\x80\x83\x5c\0\r\n\r", 10);
     writeWholeFile(path, bytes);
-    EXPECT_EQ(testenv::readFile(dir + "/ソース.java"), bytes);
+    EXPECT_EQ(testenv::readFile(dir + "/ソース café한국.java"), bytes);
     EXPECT_EQ(readWholeFile(path), bytes);
-    EXPECT_EQ(entries(dir), QStringList{"ソース.java"}) << "no temporary file left behind";
+    EXPECT_EQ(entries(dir), QStringList{"ソース café한국.java"}) << "no temporary file left behind";
 }
 
 TEST(FileIO, ReadingAMissingOrUnreadableFileNamesIt)
 {
     const QString dir = testenv::freshDir("io");
-    const std::string missing = cp932Path(dir + "/missing.java");
+    const platform::FilePath missing = filePath(dir + "/missing.java");
     expectErrorNaming(missing, [&] { readWholeFile(missing); });
-    const std::string folder = cp932Path(dir);
+    const platform::FilePath folder = filePath(dir);
     expectErrorNaming(folder, [&] { readWholeFile(folder); });
 }
 
@@ -92,7 +93,7 @@ TEST(FileIO, ANewFileGetsTheUsualPermissionsAnOldOneKeepsItsOwn)
 {
     const QString dir = testenv::freshDir("io");
     const mode_t mask = ::umask(022);
-    writeWholeFile(cp932Path(dir + "/new.java"), "x");
+    writeWholeFile(filePath(dir + "/new.java"), "x");
     struct stat st
     {};
     ASSERT_EQ(::stat(QFile::encodeName(dir + "/new.java").constData(), &st), 0);
@@ -102,7 +103,7 @@ TEST(FileIO, ANewFileGetsTheUsualPermissionsAnOldOneKeepsItsOwn)
         const QByteArray name = QFile::encodeName(dir + "/old.java");
         testenv::writeFile(dir + "/old.java", "old");
         ASSERT_EQ(::chmod(name.constData(), mode), 0);
-        writeWholeFile(cp932Path(dir + "/old.java"), "new");
+        writeWholeFile(filePath(dir + "/old.java"), "new");
         ASSERT_EQ(::stat(name.constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode);
         EXPECT_EQ(testenv::readFile(dir + "/old.java"), "new");
@@ -119,7 +120,7 @@ TEST(FileIO, ASymbolicLinkIsWrittenThroughAndStaysALink)
     ASSERT_EQ(::symlink("real/Hello.java", QFile::encodeName(dir + "/link.java").constData()), 0);
     ASSERT_EQ(::symlink("link.java", QFile::encodeName(dir + "/link2.java").constData()), 0);
 
-    writeWholeFile(cp932Path(dir + "/link2.java"), "new");
+    writeWholeFile(filePath(dir + "/link2.java"), "new");
     EXPECT_TRUE(QFileInfo(dir + "/link.java").isSymLink());
     EXPECT_TRUE(QFileInfo(dir + "/link2.java").isSymLink());
     EXPECT_EQ(testenv::readFile(dir + "/real/Hello.java"), "new");
@@ -130,9 +131,9 @@ TEST(FileIO, ANameThatCannotBeCreatedFailsAndNamesIt)
 {
     const QString dir = testenv::freshDir("io");
     testenv::writeFile(dir + "/plain", "x");
-    const std::string underFile = cp932Path(dir + "/plain/Hello.java");
+    const platform::FilePath underFile = filePath(dir + "/plain/Hello.java");
     expectErrorNaming(underFile, [&] { writeWholeFile(underFile, "x"); });
-    const std::string folder = cp932Path(dir);
+    const platform::FilePath folder = filePath(dir);
     expectErrorNaming(folder, [&] { writeWholeFile(folder, "x"); });
     EXPECT_EQ(testenv::readFile(dir + "/plain"), "x");
 }
@@ -145,7 +146,7 @@ TEST(FileIO, AReadOnlyFileIsNotReplaced)
     ASSERT_EQ(::chmod(name.constData(), 0444), 0);
     if (::access(name.constData(), W_OK) == 0)
         GTEST_SKIP() << "this user may write any file";
-    const std::string path = cp932Path(dir + "/Hello.java");
+    const platform::FilePath path = filePath(dir + "/Hello.java");
     expectErrorNaming(path, [&] { writeWholeFile(path, "new content"); });
     EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
 }
@@ -163,7 +164,7 @@ TEST(FileIO, AReadOnlyFolderLeavesTheOldFileUntouched)
         if (::access(name.constData(), W_OK) == 0)
             GTEST_SKIP() << "cannot make a folder read-only for this user";
     }
-    const std::string path = cp932Path(dir + "/Hello.java");
+    const platform::FilePath path = filePath(dir + "/Hello.java");
     expectErrorNaming(path, [&] { writeWholeFile(path, "new content"); });
     EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
     EXPECT_EQ(entries(dir), QStringList{"Hello.java"});
@@ -176,7 +177,7 @@ TEST(FileIO, AFullDiskLeavesTheOldFileUntouched)
     const QString dir = testenv::freshDir("io-full");
     SmallTmpfs tmpfs(dir);
     testenv::writeFile(dir + "/Hello.java", "old content");
-    const std::string path = cp932Path(dir + "/Hello.java");
+    const platform::FilePath path = filePath(dir + "/Hello.java");
     const std::string big(1 << 20, 'x');
 
     rlimit previous{};

@@ -68,7 +68,7 @@ TEST_F(PagesTest, ClosingAPageShiftsTheLaterOnes)
         EXPECT_EQ(text(), expected[i]);
         EXPECT_EQ(form->SourceRichEd->isModified(), modified[i]);
         EXPECT_EQ(tabCaption(i), tabs[i]);
-        EXPECT_EQ(utf8(form->fileLabel()), path(std::string("work/") + tabs[i]));
+        EXPECT_EQ(form->fileLabel(), path(std::string("work/") + tabs[i]));
     }
 }
 
@@ -80,8 +80,8 @@ TEST_F(PagesTest, ResetMainPageEmptiesItAndItsName)
     EXPECT_EQ(text(), "");
     EXPECT_EQ(tabCaption(0), "");
     EXPECT_EQ(caption(), "Quorva");
-    EXPECT_EQ(form->fileLabel(), "");
-    EXPECT_EQ(form->PageFile[0], "");
+    EXPECT_TRUE(form->fileLabel().isEmpty());
+    EXPECT_TRUE(form->PageFile[0].isEmpty());
     EXPECT_TRUE(form->CompileListBox->isHidden());
     EXPECT_EQ(form->CurrentFile, form->UntitledPath); // kept for the next compile's checks
     form->ClosePage();                                // one tab: nothing happens
@@ -103,9 +103,9 @@ TEST_F(PagesTest, RestoringAPageDoesNotRaiseTheModifiedMark)
 TEST_F(PagesTest, ALongCaptionPathIsShownWhole)
 {
     const std::string longPath = "/" + std::string(400, 'd') + "/File.java";
-    form->ShowFileCaption(longPath);
+    form->ShowFileCaption(fp(longPath));
     EXPECT_EQ(caption(), "Quorva - " + longPath + " [ メイン ]");
-    EXPECT_EQ(form->CurrentDir, "/" + std::string(400, 'd') + "/");
+    EXPECT_EQ(form->CurrentDir, fp("/" + std::string(400, 'd') + "/"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/Cp932.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include "tests/support/TestEnv.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,16 +47,16 @@ TEST(SaveAsName, FilterIndexDecidesTheExtension)
         {1, "/w/Hello.old.txt", "/w/Hello.old.java"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(saverules::saveAsName(c.filter, c.name), c.used) << c.filter << " " << c.name;
+        EXPECT_EQ(saverules::saveAsName(c.filter, fp(c.name)), fp(c.used))
+            << c.filter << " " << c.name;
 }
 
 TEST(SaveAsName, WindowsSeparatorsStayTestable)
 {
-    EXPECT_EQ(saverules::saveAsName(1, "C:\\a.b\\Hello", platform::paths::kWindowsSeparators),
+    EXPECT_EQ(saverules::saveAsName(1, "C:\\a.b\\Hello", platform::paths::kWindows),
               "C:\\a.b\\Hello.java");
     // ソ ends in 0x5C: it is no separator, so the dot before it still starts the extension.
-    EXPECT_EQ(saverules::saveAsName(4, "C:\\w\\a.ソ"_sj, platform::paths::kWindowsSeparators),
-              "C:\\w\\a.txt");
+    EXPECT_EQ(saverules::saveAsName(4, "C:\\w\\a.ソ"_sj, platform::paths::kWindows), "C:\\w\\a.txt");
 }
 
 TEST(PresetFilterIndex, ExactExtensionsChooseTheirFilterOthersKeepTheIndex)
@@ -76,7 +78,7 @@ TEST(PresetFilterIndex, ExactExtensionsChooseTheirFilterOthersKeepTheIndex)
         {"", 3, 3},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(saverules::presetFilterIndex(c.name, c.kept), c.preset) << c.name;
+        EXPECT_EQ(saverules::presetFilterIndex(fp(c.name), c.kept), c.preset) << c.name;
 }
 
 TEST(FileCommandTexts, AreTheSystemsOwn)
@@ -88,7 +90,7 @@ TEST(FileCommandTexts, AreTheSystemsOwn)
     EXPECT_EQ(utf8(saverules::saveFilter()),
               "ソースファイル （*.java）|*.java|HTMLファイル （*.htm）|*.htm|"
               "HTMLファイル （*.html）|*.html|テキストファイル （*.txt）|*.txt");
-    const std::string path = "/w/ソース.java"_sj;
+    const platform::FilePath path = fp("/w/ソース.java");
     EXPECT_EQ(
         utf8(saverules::saveChangesQuestion(path)),
         "ファイル \"/w/ソース.java\" の内容が変更されています。     \n\n変更を保存しますか？");
@@ -98,6 +100,8 @@ TEST(FileCommandTexts, AreTheSystemsOwn)
     EXPECT_EQ(utf8(saverules::openedStatus(path)), "/w/ソース.java を開きました。");
     EXPECT_EQ(utf8(saverules::savedStatus(path)), "/w/ソース.java を保存しました。");
     EXPECT_EQ(saverules::messageTitle(), "Quorva");
+    // A character CP932 cannot hold shows as "?" in the system's texts.
+    EXPECT_EQ(utf8(saverules::savedStatus(fp("/w/café.java"))), "/w/caf?.java を保存しました。");
 }
 
 TEST(Templates, ApplicationAppletAndPageAreExact)

@@ -12,13 +12,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-std::string cp932Path(const QString &local)
+// The entries' names as UTF-8 bytes (the file system's own).
+std::vector<std::string> names(const std::vector<platform::FilePath> &entries)
 {
-    return platform::cp932::fromLocal(local.toStdString());
+    std::vector<std::string> result;
+    for (const platform::FilePath &entry : entries)
+        result.push_back(entry.native());
+    return result;
+}
+
+std::vector<platform::FilePath> paths(std::initializer_list<const char *> utf8Names)
+{
+    std::vector<platform::FilePath> result;
+    for (const char *name : utf8Names)
+        result.push_back(fp(name));
+    return result;
 }
 
 std::vector<std::string> captions(const QMenu &menu)
@@ -43,14 +56,17 @@ protected:
     QString dir = testenv::freshDir("history");
     QString file = dir + "/History";
     QMenu menu;
-    std::vector<std::string> opened;
+    std::vector<platform::FilePath> opened;
     ScriptedDialogs dialogs; // any message box not scripted fails the test
 
     std::unique_ptr<TSubFileHistory> make()
     {
-        return std::make_unique<TSubFileHistory>(9, cp932Path(file), &menu, [this](std::string path) {
-            opened.push_back(path);
-        });
+        return std::make_unique<TSubFileHistory>(9,
+                                                 platform::FilePath::fromQt(file),
+                                                 &menu,
+                                                 [this](platform::FilePath path) {
+                                                     opened.push_back(path);
+                                                 });
     }
 };
 
@@ -75,14 +91,37 @@ TEST(HistoryFormat, ReadsEveryLineBreakFormNulAndUnterminatedLastLine)
         {"  spaced  \r\n", V{"  spaced  "}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TSubFileHistory::parse(c.bytes), c.entries) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(names(TSubFileHistory::parse(c.bytes)), c.entries)
+            << testing::PrintToString(c.bytes);
 }
 
 TEST(HistoryFormat, WritesEveryLineWithCrLfAndAnEmptyListAsNothing)
 {
     EXPECT_EQ(TSubFileHistory::format({}), "");
-    EXPECT_EQ(TSubFileHistory::format({""}), "\r\n");
-    EXPECT_EQ(TSubFileHistory::format({"a", "b"}), "a\r\nb\r\n");
+    EXPECT_EQ(TSubFileHistory::format(paths({""})), "\r\n");
+    EXPECT_EQ(TSubFileHistory::format(paths({"a", "b"})), "a\r\nb\r\n");
+}
+
+TEST(HistoryFormat, NamesCp932CannotHoldOrWithLineBreaksComeBackWhole)
+{
+    // Each name is one entry after a round trip, and the file stays one line per entry.
+    const std::vector<platform::FilePath> entries = {
+        fp("/home/u/ソース.java"),
+        fp("/home/u/café한국.java"),
+        fp("/home/u/two\nlines.java"),
+        fp("/home/u/cr\rname.java"),
+        fp("/home/u/100% sure.java"),
+        fp("/home/u/bad\xff\xfe bytes.java"),
+        fp("file://odd"),
+        fp(""),
+    };
+    const std::string bytes = TSubFileHistory::format(entries);
+    EXPECT_EQ(TSubFileHistory::parse(bytes), entries);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::ptrdiff_t(entries.size()));
+    // A name CP932 holds stays a plain CP932 line, as older files have them.
+    EXPECT_TRUE(bytes.starts_with("/home/u/ソース.java\r\n"_sj));
+    EXPECT_NE(bytes.find("file:///home/u/caf%C3%A9%ED%95%9C%EA%B5%AD.java\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("file:///home/u/two%0Alines.java\r\n"), std::string::npos);
 }
 
 TEST(HistoryFormat, ComparesWholePathsIgnoringLetterCaseOfCharactersNotBytes)
@@ -100,7 +139,10 @@ TEST(HistoryFormat, ComparesWholePathsIgnoringLetterCaseOfCharactersNotBytes)
         {"", "", true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TSubFileHistory::samePath(c.a, c.b), c.same) << utf8(c.a) << " / " << utf8(c.b);
+        EXPECT_EQ(platform::sameFileIgnoringCase(platform::FilePath::fromText(c.a),
+                                                 platform::FilePath::fromText(c.b)),
+                  c.same)
+            << utf8(c.a) << " / " << utf8(c.b);
 }
 
 TEST_F(HistoryTest, NoFileGivesAnEmptyMenuSilentlyAndAZeroByteFileAtClose)
@@ -144,17 +186,37 @@ TEST_F(HistoryTest, ChoosingABlankEntryOpensAnEmptyPathOnceTheMenuIsDone)
     menu.actions().at(1)->trigger();
     EXPECT_TRUE(opened.empty()) << "the open runs after the menu's signal has returned";
     QCoreApplication::processEvents();
-    EXPECT_EQ(opened, std::vector<std::string>{""});
+    EXPECT_EQ(opened, std::vector<platform::FilePath>{fp("")});
     EXPECT_EQ(history->entries().size(), 3u) << "choosing leaves the list alone";
+}
+
+TEST_F(HistoryTest, ANameWithALineBreakIsOneEntryAfterARestart)
+{
+    {
+        auto history = make();
+        history->AddFile(fp("/w/a.java"));
+        history->AddFile(fp("/w/two\nlines.java"));
+        history->AddFile(fp("/w/café한국.java"));
+    }
+    auto history = make();
+    EXPECT_EQ(names(history->entries()),
+              (std::vector<std::string>{"/w/café한국.java", "/w/two\nlines.java", "/w/a.java"}));
+    EXPECT_EQ(captions(menu).front(), "&1 /w/café한국.java");
+    menu.actions().at(0)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<platform::FilePath>{fp("/w/café한국.java")});
 }
 
 TEST_F(HistoryTest, AnOpenThatRebuildsTheMenuFromTheClickIsSafe)
 {
     testenv::writeFile(file, lines({"/a.java", "/b.java"}));
     std::unique_ptr<TSubFileHistory> history;
-    history = std::make_unique<TSubFileHistory>(9, cp932Path(file), &menu, [&](std::string path) {
-        history->AddFile(path);
-    });
+    history = std::make_unique<TSubFileHistory>(9,
+                                                platform::FilePath::fromQt(file),
+                                                &menu,
+                                                [&](platform::FilePath path) {
+                                                    history->AddFile(path);
+                                                });
     menu.actions().at(1)->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /b.java", "&2 /a.java"}));
@@ -164,9 +226,9 @@ TEST_F(HistoryTest, AddingMovesToTopAndACaseVariantReplacesKeepingTheNewText)
 {
     testenv::writeFile(file, lines({"/a.java", "/b.java", "/c.java"}));
     auto history = make();
-    history->AddFile("/c.java");
+    history->AddFile(fp("/c.java"));
     EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /c.java", "&2 /a.java", "&3 /b.java"}));
-    history->AddFile("/B.JAVA");
+    history->AddFile(fp("/B.JAVA"));
     EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /B.JAVA", "&2 /c.java", "&3 /a.java"}));
     history.reset();
     EXPECT_EQ(testenv::readFile(file), lines({"/B.JAVA", "/c.java", "/a.java"}));
@@ -176,8 +238,8 @@ TEST_F(HistoryTest, RemoveTakesOutACaseVariantAndIgnoresAnUnknownPath)
 {
     testenv::writeFile(file, lines({"/a.java", "/b.java"}));
     auto history = make();
-    history->RemoveFile("/x.java");
-    history->RemoveFile("/A.java");
+    history->RemoveFile(fp("/x.java"));
+    history->RemoveFile(fp("/A.java"));
     EXPECT_EQ(captions(menu), std::vector<std::string>{"&1 /b.java"});
 }
 
@@ -185,8 +247,8 @@ TEST_F(HistoryTest, AnEmptyPathOnlyRebuilds)
 {
     testenv::writeFile(file, lines({"/a.java", "/b.java"}));
     auto history = make();
-    history->AddFile("");
-    EXPECT_EQ(history->entries(), (std::vector<std::string>{"/a.java", "/b.java"}));
+    history->AddFile(fp(""));
+    EXPECT_EQ(names(history->entries()), (std::vector<std::string>{"/a.java", "/b.java"}));
     EXPECT_EQ(captions(menu), (std::vector<std::string>{"&1 /a.java", "&2 /b.java"}));
 }
 
@@ -194,7 +256,7 @@ TEST_F(HistoryTest, ATenthFilePushesTheOldestOut)
 {
     auto history = make();
     for (int i = 1; i <= 10; ++i)
-        history->AddFile("/f" + std::to_string(i) + ".java");
+        history->AddFile(fp("/f" + std::to_string(i) + ".java"));
     const auto shown = captions(menu);
     ASSERT_EQ(shown.size(), 9u);
     EXPECT_EQ(shown.front(), "&1 /f10.java");
@@ -218,7 +280,7 @@ TEST_F(HistoryTest, ItemsOfAClearedMenuDoNothingWhenStillTriggered)
     testenv::writeFile(file, lines({"/a.java"}));
     auto history = make();
     QAction *item = menu.actions().at(0);
-    history->AddFile("/b.java");
+    history->AddFile(fp("/b.java"));
     item->trigger(); // removed from the menu but not yet deleted
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened.empty());
@@ -230,7 +292,7 @@ TEST_F(HistoryTest, AFileThatCannotBeWrittenIsReportedAndTheCloseGoesOn)
     file = dir + "/plain/History"; // a folder that is a file: nothing can be created there
     dialogs.messageAnswers.push_back(platform::MsgResult::OK);
     auto history = make();
-    history->AddFile("/a.java");
+    history->AddFile(fp("/a.java"));
     history.reset();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const auto &box = dialogs.messages.front();
@@ -245,9 +307,9 @@ TEST_F(HistoryTest, TheFileNameIsMadeAbsolute)
 {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir);
-    TSubFileHistory history(9, "History", nullptr, {});
+    TSubFileHistory history(9, fp("History"), nullptr, {});
     QDir::setCurrent(previous);
-    EXPECT_EQ(history.fileName(), cp932Path(dir + "/History"));
+    EXPECT_EQ(history.fileName(), platform::FilePath::fromQt(dir + "/History"));
 }
 
 } // namespace

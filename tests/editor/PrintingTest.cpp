@@ -6,6 +6,7 @@
 #include "platform/SourceRichEd.h"
 #include "shell/Main.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,7 +175,7 @@ TEST_F(Printing, FromTheMainWindowWithTheFileLabelAsTitle)
     form.show();
     form.printer().setOutputFormat(QPrinter::PdfFormat);
     form.printer().setOutputFileName(pdf);
-    form.setFileLabel("/tmp/w/ソース.java"_sj);
+    form.setFileLabel(fp("/tmp/w/ソース.java"));
     form.SourceRichEd->setText("public class A {}\r\n");
     form.SourceRichEd->setSelStart(3);
     dialogs.messageAnswers = {MsgResult::Yes};

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(Association, CreateWritesTheFourKeysAndTheDesktopEntry)
 {
-    const std::string program = "/opt/My Tools/表/quorva"_sj;
+    const platform::FilePath program = fp("/opt/My Tools/表/quorva");
     EXPECT_FALSE(AssociationKeyExists());
     CreateAssociation(program, "java");
     EXPECT_TRUE(AssociationKeyExists());
@@ -77,7 +77,7 @@ TEST_F(Association, ExistingKeysKeepTheirOtherValuesAndSubkeys)
     ASSERT_TRUE(reg.OpenKey(".java", true));
     reg.WriteString("", "other_file");
     reg.WriteString("Content Type", "text/plain");
-    CreateAssociation("/usr/bin/quorva", "java");
+    CreateAssociation(fp("/usr/bin/quorva"), "java");
     EXPECT_EQ(defaultValue(".java"), "java_auto_file");
     ASSERT_TRUE(reg.OpenKey(".java", false));
     EXPECT_EQ(reg.ReadString("Content Type"), "text/plain");
@@ -90,7 +90,7 @@ TEST_F(Association, DeleteRemovesEverythingOfOurs)
                        "# mine\n[Added Associations]\ntext/x-java=quorva.desktop;\n\n"
                        "[Default Applications]\ntext/html=firefox.desktop;\n"
                        "text/x-java=gedit.desktop;\n");
-    CreateAssociation("/usr/bin/quorva", "java");
+    CreateAssociation(fp("/usr/bin/quorva"), "java");
     EXPECT_EQ(read(mimeAppsPath()),
               "# mine\n[Added Associations]\ntext/x-java=quorva.desktop;\n\n"
               "[Default Applications]\ntext/html=firefox.desktop;\n"
@@ -129,7 +129,7 @@ TEST_F(Association, ARegistryWriteErrorEndsTheCommand)
     const QString blocked = testenv::freshDir("blockedconfig");
     testenv::writeFile(blocked + "/quorva", "x");
     qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
-    EXPECT_THROW(CreateAssociation("/usr/bin/quorva", "java"), platform::Error);
+    EXPECT_THROW(CreateAssociation(fp("/usr/bin/quorva"), "java"), platform::Error);
     EXPECT_FALSE(QFile::exists(applicationsDir() + "/quorva.desktop"));
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
 }
@@ -192,7 +192,7 @@ TEST_F(Association, DesktopEntryValidates)
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed";
-    CreateAssociation("/opt/my \"odd\" $tools/100%/a\\b/quorva"_sj, "java");
+    CreateAssociation(fp("/opt/my \"odd\" $tools/100%/a\\b/quorva"), "java");
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(validator, {applicationsDir() + "/quorva.desktop"});

@@ -3,16 +3,17 @@
 #include "platform/Cp932.h"
 
 #include "../support/ScriptedDialogs.h"
+#include "../support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 TEST(SdkLocation, Texts)
 {
-    const std::string dir = "/opt/jdk 17/bin";
-    EXPECT_EQ(utf8(BinFolderBrowserTitle("")), "Java 2 SDKのbinフォルダを選んでください。");
+    const platform::FilePath dir = fp("/opt/jdk 17/bin");
+    EXPECT_EQ(utf8(BinFolderBrowserTitle({})), "Java 2 SDKのbinフォルダを選んでください。");
     EXPECT_EQ(utf8(BinFolderBrowserTitle(dir)),
               "現在の設定は \"/opt/jdk 17/bin\" です。変更する場合はフォルダを選んでください。");
-    EXPECT_EQ(utf8(BinDirKeptStatus("")), "Java 2 SDKのbinパスがないのでコンパイルできません。");
+    EXPECT_EQ(utf8(BinDirKeptStatus({})), "Java 2 SDKのbinパスがないのでコンパイルできません。");
     EXPECT_EQ(utf8(BinDirKeptStatus(dir)),
               "Java 2 SDKのbinパスは現在 \"/opt/jdk 17/bin\" に設定されています。");
     EXPECT_EQ(utf8(BinDirSetStatus(dir)),
@@ -21,16 +22,16 @@ TEST(SdkLocation, Texts)
     EXPECT_EQ(utf8(BinDirResultMessage(dir)),
               "Java 2 SDKのbinパスを \"/opt/jdk 17/bin \"に設定しました。     \n"
               "これでQuorvaからJava 2 SDKの利用が可能になりました。");
-    EXPECT_EQ(utf8(EnvHintText("")), "Java 2 SDKのbinパスがないのでコンパイルできません。");
+    EXPECT_EQ(utf8(EnvHintText({})), "Java 2 SDKのbinパスがないのでコンパイルできません。");
     EXPECT_EQ(utf8(EnvHintText(dir)), "Java 2 SDKのbinパスは /opt/jdk 17/bin に設定されています。");
 }
 
 TEST(SdkLocation, CancelKeepsTheFolderAndShowsNoMessage)
 {
-    for (const std::string before : {"", "/opt/jdk/bin"}) {
+    for (const platform::FilePath &before : {fp(""), fp("/opt/jdk/bin")}) {
         ScriptedDialogs dialogs;
         dialogs.folderAnswers.push_back(std::nullopt);
-        std::string binDir = before;
+        platform::FilePath binDir = before;
         std::vector<std::string> status;
         ChooseBinDir(nullptr, binDir, [&](const std::string &s) { status.push_back(s); });
         EXPECT_EQ(binDir, before);
@@ -44,10 +45,10 @@ TEST(SdkLocation, CancelKeepsTheFolderAndShowsNoMessage)
 TEST(SdkLocation, AChoiceReplacesTheFolderAndReports)
 {
     ScriptedDialogs dialogs;
-    const std::string chosen = "/home/学習者/jdk 17/bin"_sj;
+    const platform::FilePath chosen = fp("/home/学習者/jdk 17/bin");
     dialogs.folderAnswers.push_back(chosen);
     dialogs.messageAnswers.push_back(platform::MsgResult::OK);
-    std::string binDir = chosen; // choosing the same folder still reports
+    platform::FilePath binDir = chosen; // choosing the same folder still reports
     std::vector<std::string> status;
     ChooseBinDir(nullptr, binDir, [&](const std::string &s) { status.push_back(s); });
     EXPECT_EQ(binDir, chosen);

@@ -36,17 +36,17 @@ TEST_F(ToolMenuTest, OnlyTheCommandThatMakesSenseIsEnabled)
 
 TEST_F(ToolMenuTest, ChoosingTheJdkFolderReportsItAndCancellingKeepsIt)
 {
-    dialogs.folderAnswers = {std::string("/opt/jdk/bin"), std::nullopt};
+    dialogs.folderAnswers = {fp("/opt/jdk/bin"), std::nullopt};
     dialogs.messageAnswers = {platform::MsgResult::OK};
     form->ToolMenuEnvClick();
-    EXPECT_EQ(form->BinDir, "/opt/jdk/bin");
+    EXPECT_EQ(form->BinDir, fp("/opt/jdk/bin"));
     EXPECT_EQ(dialogs.folderTitles[0], "Java 2 SDKのbinフォルダを選んでください。");
     EXPECT_EQ(panel(3), "Java 2 SDKのbinパスは \"/opt/jdk/bin\" に設定されました。");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "設定結果");
 
     form->ToolMenuEnvClick();
-    EXPECT_EQ(form->BinDir, "/opt/jdk/bin");
+    EXPECT_EQ(form->BinDir, fp("/opt/jdk/bin"));
     EXPECT_EQ(panel(3), "Java 2 SDKのbinパスは現在 \"/opt/jdk/bin\" に設定されています。");
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }

@@ -32,19 +32,36 @@ std::string makeDir(const std::string &path, mode_t mode)
 TEST(Folders, UserFoldersComeFromTheEnvironment)
 {
     const QString root = testenv::root();
-    EXPECT_EQ(quorvaHome(), (root + "/home/").toStdString());
-    EXPECT_EQ(configDir(), (root + "/config/quorva/").toStdString());
-    EXPECT_EQ(privateTempDir(), (root + "/runtime/").toStdString());
-    EXPECT_TRUE(programFile().ends_with("/test_platform"));
+    EXPECT_EQ(quorvaHome(), fp((root + "/home/").toStdString()));
+    EXPECT_EQ(configDir(), fp((root + "/config/quorva/").toStdString()));
+    EXPECT_EQ(privateTempDir(), fp((root + "/runtime/").toStdString()));
+    EXPECT_TRUE(programFile().native().ends_with("/test_platform"));
+}
+
+TEST(Folders, RelativeFoldersInTheEnvironmentAreTakenAgainstTheCurrentFolder)
+{
+    const QString dir = testenv::freshDir("relative-home");
+    const QString previous = QDir::currentPath();
+    const QByteArray home = qgetenv("QUORVA_HOME"), runtime = qgetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    qputenv("QUORVA_HOME", "relhome");
+    qputenv("XDG_RUNTIME_DIR", "relruntime");
+    EXPECT_EQ(quorvaHome(), fp((QDir::currentPath() + "/relhome/").toStdString()));
+    // A relative runtime folder is not one the user set up: the private /tmp folder is used.
+    EXPECT_TRUE(privateTempDir().isAbsolute());
+    EXPECT_NE(privateTempDir().native().find("/quorva-"), std::string::npos);
+    qputenv("QUORVA_HOME", home);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QDir::setCurrent(previous);
 }
 
 TEST(Folders, HelperFolderCanBeOverridden)
 {
     const QString dir = testenv::freshDir("helpers");
     qputenv("QUORVA_HELPER_DIR", dir.toUtf8());
-    EXPECT_EQ(helperDir(), (dir + "/").toStdString());
+    EXPECT_EQ(helperDir(), fp((dir + "/").toStdString()));
     qunsetenv("QUORVA_HELPER_DIR");
-    EXPECT_TRUE(helperDir().ends_with("/"));
+    EXPECT_TRUE(helperDir().native().ends_with("/"));
 }
 
 TEST(Folders, RuntimeFolderIsUsedOnlyWhenPrivate)

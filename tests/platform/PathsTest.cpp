@@ -14,25 +14,25 @@ TEST(Paths, PartsOfAPath)
     struct Case
     {
         std::string path;
-        std::string_view separators;
+        PathSyntax syntax;
         std::string name, folder, ext;
     };
     const Case cases[] = {
-        {"C:\\ソフト\\表示.java"_sj, kWindowsSeparators, "表示.java"_sj, "C:\\ソフト\\"_sj, ".java"},
-        {"C:\\表.d\\ソ"_sj, kWindowsSeparators, "ソ"_sj, "C:\\表.d\\"_sj, ""},
-        {"C:Hello.java", kWindowsSeparators, "Hello.java", "C:", ".java"},
-        {"C:\\a\\.profile", kWindowsSeparators, ".profile", "C:\\a\\", ".profile"},
-        {"C:\\a\\b.tar.gz", kWindowsSeparators, "b.tar.gz", "C:\\a\\", ".gz"},
-        {"/home/u/Hello.java", kNativeSeparators, "Hello.java", "/home/u/", ".java"},
-        {"/home/u.v/Hello", kNativeSeparators, "Hello", "/home/u.v/", ""},
-        {"Hello", kNativeSeparators, "Hello", "", ""},
-        {"/dir/", kNativeSeparators, "", "/dir/", ""},
+        {"C:\\ソフト\\表示.java"_sj, kWindows, "表示.java"_sj, "C:\\ソフト\\"_sj, ".java"},
+        {"C:\\表.d\\ソ"_sj, kWindows, "ソ"_sj, "C:\\表.d\\"_sj, ""},
+        {"C:Hello.java", kWindows, "Hello.java", "C:", ".java"},
+        {"C:\\a\\.profile", kWindows, ".profile", "C:\\a\\", ".profile"},
+        {"C:\\a\\b.tar.gz", kWindows, "b.tar.gz", "C:\\a\\", ".gz"},
+        {"/home/u/Hello.java", kNative, "Hello.java", "/home/u/", ".java"},
+        {"/home/u.v/Hello", kNative, "Hello", "/home/u.v/", ""},
+        {"Hello", kNative, "Hello", "", ""},
+        {"/dir/", kNative, "", "/dir/", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(platform::cp932::toLocal(c.path));
-        EXPECT_EQ(extractFileName(c.path, c.separators), c.name);
-        EXPECT_EQ(extractFilePath(c.path, c.separators), c.folder);
-        EXPECT_EQ(extractFileExt(c.path, c.separators), c.ext);
+        EXPECT_EQ(extractFileName(c.path, c.syntax), c.name);
+        EXPECT_EQ(extractFilePath(c.path, c.syntax), c.folder);
+        EXPECT_EQ(extractFileExt(c.path, c.syntax), c.ext);
     }
 }
 
@@ -41,19 +41,19 @@ TEST(Paths, ChangeFileExt)
     struct Case
     {
         std::string path;
-        std::string_view separators;
+        PathSyntax syntax;
         std::string result;
     };
     const Case cases[] = {
-        {"C:\\a\\Hello.txt", kWindowsSeparators, "C:\\a\\Hello.java"},
-        {"C:\\a\\Hello", kWindowsSeparators, "C:\\a\\Hello.java"},
-        {"C:\\a.b\\Hello", kWindowsSeparators, "C:\\a.b\\Hello.java"},
-        {"C:\\表\\ソ"_sj, kWindowsSeparators, "C:\\表\\ソ.java"_sj},
-        {"/a.b/Hello", kNativeSeparators, "/a.b/Hello.java"},
-        {"/a/Hello.x.y", kNativeSeparators, "/a/Hello.x.java"},
+        {"C:\\a\\Hello.txt", kWindows, "C:\\a\\Hello.java"},
+        {"C:\\a\\Hello", kWindows, "C:\\a\\Hello.java"},
+        {"C:\\a.b\\Hello", kWindows, "C:\\a.b\\Hello.java"},
+        {"C:\\表\\ソ"_sj, kWindows, "C:\\表\\ソ.java"_sj},
+        {"/a.b/Hello", kNative, "/a.b/Hello.java"},
+        {"/a/Hello.x.y", kNative, "/a/Hello.x.java"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(changeFileExt(c.path, ".java", c.separators), c.result) << c.path;
+        EXPECT_EQ(changeFileExt(c.path, ".java", c.syntax), c.result) << c.path;
     EXPECT_EQ(changeFileExt("/a/Hello.txt", ""), "/a/Hello");
 }
 
@@ -68,8 +68,7 @@ TEST(Paths, MinimizeNameShortensFromTheLeft)
                                               "file.txt"};
     for (const std::string &expected : windows) {
         SCOPED_TRACE(expected);
-        EXPECT_EQ(minimizeName(windows[0], bytes, int(expected.size()), kWindowsSeparators),
-                  expected);
+        EXPECT_EQ(minimizeName(windows[0], bytes, int(expected.size()), kWindows), expected);
     }
     const std::vector<std::string> native = {"/alpha/beta/gamma/file.txt",
                                              "/.../beta/gamma/file.txt",
@@ -81,28 +80,28 @@ TEST(Paths, MinimizeNameShortensFromTheLeft)
         EXPECT_EQ(minimizeName(native[0], bytes, int(expected.size())), expected);
     }
     // Even when nothing fits the file name stays.
-    EXPECT_EQ(minimizeName(windows[0], bytes, 1, kWindowsSeparators), "file.txt");
-    EXPECT_EQ(minimizeName("C:\\file.txt", bytes, 5, kWindowsSeparators), "file.txt");
+    EXPECT_EQ(minimizeName(windows[0], bytes, 1, kWindows), "file.txt");
+    EXPECT_EQ(minimizeName("C:\\file.txt", bytes, 5, kWindows), "file.txt");
     // A folder name ending in a 0x5C trail byte is one name, not two.
-    EXPECT_EQ(minimizeName("C:\\ソソソ\\表\\x.java"_sj, bytes, 16, kWindowsSeparators),
+    EXPECT_EQ(minimizeName("C:\\ソソソ\\表\\x.java"_sj, bytes, 16, kWindows),
               "C:\\...\\表\\x.java"_sj);
 }
 
 TEST(Paths, FileSystemWithJapaneseNames)
 {
-    const std::string root = platform::cp932::fromLocal(testenv::freshDir("fs").toStdString());
-    const std::string deep = root + "/日本/表示/ソ"_sj;
+    const platform::FilePath root = platform::FilePath::fromQt(testenv::freshDir("fs"));
+    const platform::FilePath deep = root / "日本/表示/ソ";
     EXPECT_FALSE(directoryExists(deep));
-    ASSERT_TRUE(forceDirectories(deep + "/"));
+    ASSERT_TRUE(forceDirectories(deep / ""));
     EXPECT_TRUE(directoryExists(deep));
     EXPECT_TRUE(forceDirectories(deep)); // already there
     EXPECT_FALSE(fileExists(deep));
 
-    const std::string file = deep + "/表.java"_sj;
-    testenv::writeFile(QString::fromStdString(platform::cp932::toLocal(file)), "class A {}");
+    const platform::FilePath file = deep / "表.java";
+    testenv::writeFile(file.toQt(), "class A {}");
     EXPECT_TRUE(fileExists(file));
     EXPECT_FALSE(directoryExists(file));
-    EXPECT_FALSE(forceDirectories(file + "/sub")); // a file is in the way
+    EXPECT_FALSE(forceDirectories(file / "sub")); // a file is in the way
     EXPECT_TRUE(deleteFile(file));
     EXPECT_FALSE(fileExists(file));
     EXPECT_FALSE(deleteFile(file));

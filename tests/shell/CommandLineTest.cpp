@@ -3,17 +3,14 @@
 #include "platform/Cp932.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using shell::commandLineFileName;
 using V = std::vector<std::string>;
-
-std::string cp932Path(const QString &local)
-{
-    return platform::cp932::fromLocal(local.toStdString());
-}
 
 // Stands in for a Windows directory lookup that knows a few short names.
 std::string windowsLongForm(std::string_view path)
@@ -45,10 +42,7 @@ TEST(CommandLineFile, WindowsArgumentsBecomeOneJavaName)
         {{"C:Hello"}, "C:Hello.java"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(commandLineFileName(c.arguments,
-                                      windowsLongForm,
-                                      platform::paths::kWindowsSeparators),
-                  c.name)
+        EXPECT_EQ(commandLineFileName(c.arguments, windowsLongForm, platform::paths::kWindows), c.name)
             << testing::PrintToString(c.arguments);
 }
 
@@ -56,7 +50,10 @@ TEST(CommandLineFile, LinuxArgumentsBecomeOneJavaName)
 {
     const QString dir = testenv::freshDir("cmdline");
     testenv::writeFile(dir + "/Hello World.java", "");
-    const std::string d = cp932Path(dir);
+    const std::string d = dir.toStdString();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    const std::string here = QDir::currentPath().toStdString();
     const struct
     {
         V arguments;
@@ -65,21 +62,26 @@ TEST(CommandLineFile, LinuxArgumentsBecomeOneJavaName)
         {{d + "/Hello World.java"}, d + "/Hello World.java"},
         {{d + "/Hello", "World.java"}, d + "/Hello World.java"},
         {{d + "/notes.txt"}, d + "/notes.java"},
-        {{"Hello"}, "Hello.java"},
+        {{"Hello"}, here + "/Hello.java"},
+        {{"src/Hello.java"}, here + "/src/Hello.java"},
         {{"/no/such/folder/Missing.txt"}, "/no/such/folder/Missing.java"},
         {{d + "/a.b/Hello"}, d + "/a.b/Hello.java"},
-        {{d + "/ソース.txt"_sj}, d + "/ソース.java"_sj},
+        {{d + "/ソース.txt"}, d + "/ソース.java"},
+        {{d + "/café한국.txt"}, d + "/café한국.java"},
+        {{d + "/bad\xff\xfe.txt"}, d + "/bad\xff\xfe.java"},
         {{}, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(commandLineFileName(c.arguments), c.name) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(commandLineFileName(c.arguments), fp(c.name))
+            << testing::PrintToString(c.arguments);
+    QDir::setCurrent(previous);
 }
 
-TEST(CommandLineFile, ArgumentsAfterTheProgramBecomeCp932)
+TEST(CommandLineFile, ArgumentsAfterTheProgramAreTheirOwnBytes)
 {
-    EXPECT_EQ(shell::commandLineArguments({"quorva", "/src/ソース.java", "b"}),
-              (V{"/src/ソース.java"_sj, "b"}));
-    EXPECT_TRUE(shell::commandLineArguments({"quorva"}).empty());
+    const char *argv[] = {"quorva", "/src/ソース café.java", "b\xff", nullptr};
+    EXPECT_EQ(shell::commandLineArguments(3, argv), (V{"/src/ソース café.java", "b\xff"}));
+    EXPECT_TRUE(shell::commandLineArguments(1, argv).empty());
 }
 
 } // namespace

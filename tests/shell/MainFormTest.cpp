@@ -17,8 +17,8 @@ using MainFormTest = MainFormFixture;
 
 TEST_F(MainFormTest, StartsWithTheUntitledMainPage)
 {
-    const std::string untitled = path("work/untitled.java");
-    EXPECT_EQ(caption(), utf8("Quorva - " + untitled + " [ メイン ]"_sj));
+    const platform::FilePath untitled = path("work/untitled.java");
+    EXPECT_EQ(caption(), "Quorva - " + untitled.native() + " [ メイン ]");
     EXPECT_EQ(form->UntitledPath, untitled);
     EXPECT_EQ(form->WorkDir, path("work/"));
     EXPECT_TRUE(platform::paths::directoryExists(form->WorkDir));
@@ -37,7 +37,7 @@ TEST_F(MainFormTest, StartsWithTheUntitledMainPage)
     EXPECT_TRUE(form->InsertMode);
     EXPECT_TRUE(form->TrackChanges);
     EXPECT_EQ(form->TabPos, 5);
-    EXPECT_EQ(form->BinDir, "");
+    EXPECT_TRUE(form->BinDir.isEmpty());
     EXPECT_EQ(form->width(), 700);
     EXPECT_EQ(form->height(), 500);
     EXPECT_EQ(form->BatchPath, platform::folders::privateTempDir() + "~$$.sh");

@@ -75,7 +75,7 @@ TEST(ExpandLongPath, ShortNamesBecomeLongNames)
         for (const Case &c : cases) {
             SCOPED_TRACE(platform::cp932::toLocal(c.in)
                          + (driveFound ? " (drive prefix found)" : " (drive prefix not found)"));
-            EXPECT_EQ(ExpandLongPath(c.in, volume.lookup(), "\\"), c.out);
+            EXPECT_EQ(ExpandLongPath(c.in, volume.lookup(), {"\\", true}), c.out);
         }
     }
 }
@@ -83,29 +83,41 @@ TEST(ExpandLongPath, ShortNamesBecomeLongNames)
 TEST(ExpandLongPath, WalkStopsAtTheFirstPrefixNotFound)
 {
     FakeVolume volume;
-    ExpandLongPath("C:\\PROGRA~1\\MISSING\\QUORVA~1\\", volume.lookup(), "\\");
+    ExpandLongPath("C:\\PROGRA~1\\MISSING\\QUORVA~1\\", volume.lookup(), {"\\", true});
     EXPECT_EQ(volume.asked, std::vector<std::string>{"C:\\PROGRA~1\\MISSING\\QUORVA~1"});
 
     volume.asked.clear();
-    ExpandLongPath("C:\\ソフト\\表\\"_sj, volume.lookup(), "\\");
+    ExpandLongPath("C:\\ソフト\\表\\"_sj, volume.lookup(), {"\\", true});
     EXPECT_EQ(volume.asked, (std::vector<std::string>{"C:\\ソフト\\表"_sj, "C:\\ソフト"_sj, "C:"}));
 }
 
 TEST(ExpandLongPath, NativeFoldersComeBackAsTheyAre)
 {
-    const std::string dir = platform::cp932::fromLocal(testenv::freshDir("long").toStdString());
-    const std::string deep = dir + "/日本/ソ表"_sj;
+    const platform::FilePath dir = platform::FilePath::fromQt(testenv::freshDir("long"));
+    const platform::FilePath deep = dir / "日本/ソ表 café한국";
     ASSERT_TRUE(platform::paths::forceDirectories(deep));
-    EXPECT_EQ(ExpandLongPath(deep + "/"), deep + "/");
-    EXPECT_EQ(ExpandLongPath(deep), deep + "/");
-    EXPECT_EQ(ExpandLongPath(deep + "/missing/x/"), deep + "/missing/x/");
-    EXPECT_EQ(ExpandLongPath("/"), "/");
+    EXPECT_EQ(ExpandLongPath(deep / ""), deep / "");
+    EXPECT_EQ(ExpandLongPath(deep), deep / "");
+    EXPECT_EQ(ExpandLongPath(deep / "missing/x/"), deep / "missing/x/");
+    EXPECT_EQ(ExpandLongPath(fp("/")), fp("/"));
+}
+
+TEST(ExpandLongPath, RelativeNamesAreTakenAgainstTheCurrentFolder)
+{
+    const QString dir = testenv::freshDir("relative");
+    QDir(dir).mkpath("src");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    const platform::FilePath here = platform::FilePath::fromQt(QDir::currentPath());
+    EXPECT_EQ(ExpandLongPath(fp("src/")), here / "src/");
+    EXPECT_EQ(ExpandLongPath(fp("relhome/work/")), here / "relhome/work/");
+    QDir::setCurrent(previous);
 }
 
 TEST(GetTempFolder, IsThePrivateTemporaryFolder)
 {
-    const std::string temp = GetTempFolder();
-    EXPECT_TRUE(temp.ends_with("/"));
+    const platform::FilePath temp = GetTempFolder();
+    EXPECT_TRUE(temp.native().ends_with("/"));
     EXPECT_TRUE(platform::paths::directoryExists(temp));
-    EXPECT_EQ(temp, (testenv::root() + "/runtime/").toStdString());
+    EXPECT_EQ(temp, fp((testenv::root() + "/runtime/").toStdString()));
 }

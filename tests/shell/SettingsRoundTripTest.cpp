@@ -32,7 +32,7 @@ TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
     form->FontUpDown->setPosition(36); // clamped to 30
     form->TabPos = 8;
     form->ProgTypeComboBox->setCurrentIndex(1);
-    form->BinDir = "/usr/lib/jvm/java-17-openjdk-amd64/bin";
+    form->BinDir = fp("/usr/lib/jvm/java-17-openjdk-amd64/bin");
     closeAndReopen();
 
     EXPECT_EQ(form->width(), 640);
@@ -44,7 +44,7 @@ TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
     EXPECT_TRUE(form->ViewMenuColor->isChecked());
     EXPECT_EQ(form->TabPos, 8);
     EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 1);
-    EXPECT_EQ(form->BinDir, "/usr/lib/jvm/java-17-openjdk-amd64/bin");
+    EXPECT_EQ(form->BinDir, fp("/usr/lib/jvm/java-17-openjdk-amd64/bin"));
     EXPECT_EQ(form->ToolMenuEnv->toolTip().toStdString(),
               "Java 2 SDKのbinパスは /usr/lib/jvm/java-17-openjdk-amd64/bin に設定されています。");
 }

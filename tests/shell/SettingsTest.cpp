@@ -101,12 +101,12 @@ public:
         return v.progType;
     }
     void setProgType(std::int32_t x) override { record("ProgType", v.progType = x); }
-    std::string binDir() const override
+    platform::FilePath binDir() const override
     {
         reads.push_back("binDir");
         return v.binDir;
     }
-    void setBinDir(const std::string &x) override
+    void setBinDir(const platform::FilePath &x) override
     {
         v.binDir = x;
         calls.push_back("binDir");
@@ -180,7 +180,7 @@ protected:
                    "IPAGothic",
                    4,
                    1,
-                   "/opt/jdk/bin"};
+                   fp("/opt/jdk/bin")};
         saved.sizeBox = 14;
         SaveSettings(saved, reg);
     }
@@ -221,8 +221,18 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
     FakeWindow window;
     LoadSettings(window, reg);
     EXPECT_EQ(window.calls, kLoadOrder);
-    const SettingsValues expected{
-        800, 600, 10, 20, 0, platform::colors::clNavy, 65535, 14, "IPAGothic", 4, 1, "/opt/jdk/bin"};
+    const SettingsValues expected{800,
+                                  600,
+                                  10,
+                                  20,
+                                  0,
+                                  platform::colors::clNavy,
+                                  65535,
+                                  14,
+                                  "IPAGothic",
+                                  4,
+                                  1,
+                                  fp("/opt/jdk/bin")};
     // Saved while maximized: state 2, bounds of the normal window; FontSize from the size box.
     EXPECT_EQ(window.v.windowState, 2);
     EXPECT_EQ(window.v.windowWidth, 640);
@@ -278,7 +288,7 @@ TEST_F(Settings, AnAbsentStringReadsAsEmpty)
     FakeWindow second;
     LoadSettings(second, reg);
     EXPECT_EQ(second.calls, kLoadOrder);
-    EXPECT_EQ(second.v.binDir, "");
+    EXPECT_TRUE(second.v.binDir.isEmpty());
 }
 
 TEST_F(Settings, AValueOfTheWrongTypeEndsTheLoadThere)
@@ -336,9 +346,9 @@ TEST_F(Settings, EmptyBinDirRoundTrip)
     ASSERT_TRUE(values.count("binDir"));
     EXPECT_EQ(values.at("binDir"), platform::RegistryData::Value(std::string()));
     FakeWindow loaded;
-    loaded.v.binDir = "x";
+    loaded.v.binDir = fp("x");
     LoadSettings(loaded, reg);
-    EXPECT_EQ(loaded.v.binDir, "");
+    EXPECT_TRUE(loaded.v.binDir.isEmpty());
     EXPECT_TRUE(loaded.hintSet);
 }
 

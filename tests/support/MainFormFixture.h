@@ -31,8 +31,11 @@ protected:
 
     void TearDown() override { form.reset(); }
 
-    // A path in the throwaway home, CP932.
-    std::string path(const std::string &name) const { return platform::fromQt(home) + "/" + name; }
+    // A path in the throwaway home; `name` is UTF-8.
+    platform::FilePath path(const std::string &name) const
+    {
+        return platform::FilePath::fromQt(home) / name;
+    }
     std::string text() const { return form->SourceRichEd->text(); }
     int pageCount() const { return form->TabControl1->count(); }
     int currentPage() const { return form->TabControl1->currentIndex(); }

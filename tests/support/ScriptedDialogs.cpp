@@ -43,7 +43,7 @@ bool ScriptedDialogs::fileDialog(platform::FileDialogRequest &request)
     }
     const FileAnswer answer = fileAnswers.front();
     fileAnswers.pop_front();
-    if (answer.fileName.empty())
+    if (answer.fileName.isEmpty())
         return false;
     request.fileName = answer.fileName;
     if (answer.filterIndex != 0)
@@ -61,7 +61,7 @@ bool ScriptedDialogs::saveFile(platform::FileDialogRequest &request)
     return fileDialog(request);
 }
 
-std::optional<std::string> ScriptedDialogs::browseFolder(QWidget *, const std::string &title)
+std::optional<platform::FilePath> ScriptedDialogs::browseFolder(QWidget *, const std::string &title)
 {
     folderTitles.push_back(utf8(title));
     if (folderAnswers.empty()) {

@@ -26,14 +26,14 @@ public:
 
     // Answers, consumed in order per kind.
     std::deque<platform::MsgResult> messageAnswers;
-    // For open/save: a file name (CP932) and the filter index to close with; empty name = cancel.
+    // For open/save: a file name and the filter index to close with; empty name = cancel.
     struct FileAnswer
     {
-        std::string fileName;
+        platform::FilePath fileName;
         int filterIndex = 0; // 0 keeps the request's index
     };
     std::deque<FileAnswer> fileAnswers;
-    std::deque<std::optional<std::string>> folderAnswers;
+    std::deque<std::optional<platform::FilePath>> folderAnswers;
     std::deque<std::function<bool(platform::FontRequest &)>> fontAnswers;
     std::deque<std::optional<std::string>> inputAnswers; // nullopt = Cancel
     std::deque<bool> printerSetupAnswers;
@@ -48,7 +48,8 @@ public:
     platform::MsgResult messageBox(const platform::MessageRequest &request) override;
     bool openFile(platform::FileDialogRequest &request) override;
     bool saveFile(platform::FileDialogRequest &request) override;
-    std::optional<std::string> browseFolder(QWidget *owner, const std::string &title) override;
+    std::optional<platform::FilePath> browseFolder(QWidget *owner,
+                                                   const std::string &title) override;
     bool chooseFont(platform::FontRequest &request) override;
     std::string inputBox(QWidget *owner,
                          const std::string &title,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include <QString>
 
+#include <ostream>
 #include <string>
 
 // A throwaway home for one test program: QUORVA_HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and
@@ -19,3 +22,17 @@ void writeFile(const QString &path, const std::string &bytes);
 std::string corpus(const char *name);
 
 } // namespace testenv
+
+namespace platform {
+// How a test failure shows a path: its bytes.
+inline void PrintTo(const FilePath &path, std::ostream *os)
+{
+    *os << '"' << path.native() << '"';
+}
+} // namespace platform
+
+// A path from a UTF-8 literal or text (the file system's encoding).
+inline platform::FilePath fp(std::string_view utf8)
+{
+    return platform::FilePath::fromNative(utf8);
+}

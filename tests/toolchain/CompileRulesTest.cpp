@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@ using namespace toolchain;
 TEST(CanCompile, ChecksInOrderAndStopsAtTheFirstFailure)
 {
     const std::set<std::string> files = {"/jdk/bin/javac", "/jdk root/javac", "/javac"};
-    const auto exists = [&files](const std::string &p) { return files.count(p) > 0; };
+    const auto exists = [&files](const platform::FilePath &p) {
+        return files.count(p.native()) > 0;
+    };
     struct Case
     {
         bool hasLines;
@@ -34,7 +37,7 @@ TEST(CanCompile, ChecksInOrderAndStopsAtTheFirstFailure)
         {true, "/jdk/bin", "/w/Hello.java.txt", CompileCheck::NotJavaSource},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CanCompile(c.hasLines, c.binDir, c.file, exists), c.expected)
+        EXPECT_EQ(CanCompile(c.hasLines, fp(c.binDir), fp(c.file), exists), c.expected)
             << c.binDir << " " << c.file;
 }
 
@@ -77,10 +80,10 @@ TEST(CanCompile, ReportsEachFailureWithItsWarning)
 
 TEST(JavacCommand, KeepsAPathWithBlanksAsOneArgument)
 {
-    EXPECT_EQ(JavacPath("/usr/lib/jvm/x/bin"), "/usr/lib/jvm/x/bin/javac");
-    EXPECT_EQ(JavacPath("/"), "/javac");
-    const std::vector<std::string> expected = {"-encoding", "windows-31j", "/w/My App.java"};
-    EXPECT_EQ(JavacArguments("/w/My App.java"), expected);
+    EXPECT_EQ(JavacPath(fp("/usr/lib/jvm/x/bin")), fp("/usr/lib/jvm/x/bin/javac"));
+    EXPECT_EQ(JavacPath(fp("/")), fp("/javac"));
+    const std::vector<std::string> expected = {"-encoding", "windows-31j", "/w/My café.java"};
+    EXPECT_EQ(JavacArguments(fp("/w/My café.java")), expected);
 }
 
 TEST(EvaluateCompile, ErrorsExactlyWhenJavacFails)
@@ -89,31 +92,31 @@ TEST(EvaluateCompile, ErrorsExactlyWhenJavacFails)
     const std::string warning = "/w/untitled.java:4: warning: [removal] Applet\n1 warning\n";
 
     RunCapturedResult warningsOnly{warning, true, false, 0};
-    CompileResult r = EvaluateCompile(warningsOnly, "/jdk/javac");
+    CompileResult r = EvaluateCompile(warningsOnly, fp("/jdk/javac"));
     EXPECT_FALSE(r.hasErrors);
 
     RunCapturedResult failed{warning + "/w/untitled.java:6: error: ';' expected\n1 error\n",
                              true,
                              false,
                              1};
-    r = EvaluateCompile(failed, "/jdk/javac");
+    r = EvaluateCompile(failed, fp("/jdk/javac"));
     EXPECT_TRUE(r.hasErrors);
     EXPECT_EQ(r.firstError, 2);
     EXPECT_EQ(r.lines.size(), 4u);
 
     // A failure without any position still counts, and its output is kept for the pane.
     RunCapturedResult noPosition{"error: file not found: X.java\n", true, false, 2};
-    r = EvaluateCompile(noPosition, "/jdk/javac");
+    r = EvaluateCompile(noPosition, fp("/jdk/javac"));
     EXPECT_TRUE(r.hasErrors);
     EXPECT_EQ(r.firstError, -1);
     EXPECT_EQ(r.lines, std::vector<std::string>{"error: file not found: X.java"});
 
     RunCapturedResult crashed{"", true, true, 0};
-    EXPECT_TRUE(EvaluateCompile(crashed, "/jdk/javac").hasErrors);
+    EXPECT_TRUE(EvaluateCompile(crashed, fp("/jdk/javac")).hasErrors);
 
     RunCapturedResult notStarted{};
-    r = EvaluateCompile(notStarted, "/jdk/javac");
+    r = EvaluateCompile(notStarted, fp("/jdk/javac"));
     EXPECT_TRUE(r.hasErrors);
     ASSERT_EQ(r.lines.size(), 1u);
-    EXPECT_EQ(utf8(r.lines[0]), "コンパイラ \"/jdk/javac\" を起動できませんでした。");
+    EXPECT_EQ(r.lines[0], "コンパイラ \"/jdk/javac\" を起動できませんでした。");
 }

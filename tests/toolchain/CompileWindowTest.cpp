@@ -5,6 +5,7 @@
 #include "documents/SubFileHistory.h"
 #include "documents/Templates.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QStandardPaths>
@@ -20,7 +21,7 @@ protected:
         const QString javac = QStandardPaths::findExecutable("javac");
         if (javac.isEmpty())
             GTEST_SKIP() << "no JDK";
-        form->BinDir = platform::fromQt(
+        form->BinDir = platform::FilePath::fromQt(
             QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
         form->ProgTypeComboBox->setCurrentIndex(1);
         // javac runs in "/"; the classes a program uses are found through the class path.
@@ -33,10 +34,10 @@ protected:
         MainFormFixture::TearDown();
     }
 
-    std::string file(const std::string &name, const std::string &utf8Text)
+    platform::FilePath file(const std::string &name, const std::string &utf8Text)
     {
-        const std::string p = path(name);
-        testenv::writeFile(platform::toQt(p), platform::fromQt(QString::fromStdString(utf8Text)));
+        const platform::FilePath p = path(name);
+        testenv::writeFile(p.toQt(), platform::fromQt(QString::fromStdString(utf8Text)));
         return p;
     }
     QStringList paneItems() const
@@ -62,10 +63,12 @@ TEST_F(CompileWindowTest, ACleanCompileHidesThePane)
 TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
 {
     // The main page uses a class whose file is open in a second page and holds the error.
-    const std::string helper = file("Helper.java", "class Helper {\r\n  int x = \"文字\";\r\n}\r\n");
-    const std::string main = file("Main.java",
-                                  "class Main {\r\n  public static void main(String[] a) {\r\n"
-                                  "    new Helper();\r\n  }\r\n}\r\n");
+    const platform::FilePath helper = file("Helper.java",
+                                           "class Helper {\r\n  int x = \"文字\";\r\n}\r\n");
+    const platform::FilePath main
+        = file("Main.java",
+               "class Main {\r\n  public static void main(String[] a) {\r\n"
+               "    new Helper();\r\n  }\r\n}\r\n");
     form->OpenFileIntoPage(main);
     form->OpenFileIntoPage(helper);
     type("  "); // the Helper page is modified and shown
@@ -77,7 +80,7 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
     EXPECT_EQ(form->CompileListBox->height(), 52);
     const QStringList items = paneItems();
     ASSERT_FALSE(items.isEmpty());
-    EXPECT_TRUE(items[0].startsWith(platform::toQt(helper) + ":2: "));
+    EXPECT_TRUE(items[0].startsWith(helper.toQt() + ":2: "));
     EXPECT_EQ(form->CompileListBox->currentRow(), 0);
     EXPECT_EQ(form->ErrorFile, helper);
     EXPECT_EQ(form->ErrorLine, 2);
@@ -89,9 +92,9 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
 
 TEST_F(CompileWindowTest, DoubleClickingAMessageOpensAFileThatIsNotOpen)
 {
-    const std::string other = file("Other.java",
-                                   "class Other {\r\n  void f() {}\r\n  int y = true;\r\n}\r\n");
-    const std::string main = file("Uses.java", "class Uses {\r\n  Other o;\r\n}\r\n");
+    const platform::FilePath other
+        = file("Other.java", "class Other {\r\n  void f() {}\r\n  int y = true;\r\n}\r\n");
+    const platform::FilePath main = file("Uses.java", "class Uses {\r\n  Other o;\r\n}\r\n");
     form->OpenFileIntoPage(main);
     form->ToolMenuCompileClick();
     ASSERT_EQ(pageCount(), 2); // the first error's file was opened
@@ -112,6 +115,27 @@ TEST_F(CompileWindowTest, DoubleClickingAMessageOpensAFileThatIsNotOpen)
     EXPECT_EQ(currentPage(), 0);
 }
 
+TEST_F(CompileWindowTest, AFileInAFolderCp932CannotNameIsCompiledAndItsErrorsLeadToIt)
+{
+    QDir(home).mkpath(QString::fromUtf8("café한국"));
+    const platform::FilePath main = file("café한국/Main.java",
+                                         "class Main {\r\n  int x = true;\r\n}\r\n");
+    form->OpenFileIntoPage(main);
+    form->FileMenuNewClick(); // another page is shown while the main page compiles
+    form->ToolMenuCompileClick();
+    ASSERT_FALSE(form->CompileListBox->isHidden());
+    EXPECT_TRUE(paneItems()[0].startsWith(main.toQt() + ":2: "));
+    EXPECT_EQ(form->ErrorFile, main);
+    EXPECT_EQ(currentPage(), 0);
+    EXPECT_EQ(form->SourceRichEd->selText(), "  int x = true;");
+
+    clickTab(1);
+    form->CompileListBox->setCurrentRow(0);
+    form->CompileListBoxDblClick();
+    EXPECT_EQ(currentPage(), 0);
+    EXPECT_EQ(pageCount(), 2);
+}
+
 TEST_F(CompileWindowTest, ThePreconditionsAreCheckedInOrder)
 {
     struct Case
@@ -127,14 +151,14 @@ TEST_F(CompileWindowTest, ThePreconditionsAreCheckedInOrder)
         {"/nonexistent", "A.java", true, "binパスエラー"},
         {nullptr, "A.txt", true, "ファイルエラー"},
     };
-    const std::string jdk = form->BinDir;
+    const platform::FilePath jdk = form->BinDir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         form->FileMenuCloseAllClick();
         if (c.text)
             form->SourceRichEd->setText("class A {}\r\n");
         form->SourceRichEd->setModified(false);
-        form->BinDir = c.binDir ? c.binDir : jdk;
+        form->BinDir = c.binDir ? fp(c.binDir) : jdk;
         form->CurrentFile = path(c.file);
         dialogs.messages.clear();
         dialogs.messageAnswers = {platform::MsgResult::OK};

@@ -22,7 +22,7 @@ TEST(TCompileForm, LayoutAndStates)
         EXPECT_NE(form.findChild<QWidget *>(name), nullptr) << name;
 
     form.show();
-    form.start(form.shortenedPath("/home/u/Quorva/work/untitled.java"));
+    form.start(form.shortenedPath(fp("/home/u/Quorva/work/untitled.java")));
     EXPECT_FALSE(form.OKBtn->isEnabled());
     EXPECT_FALSE(form.RetLabel->font().bold());
     EXPECT_EQ(form.RetLabel->text(),
@@ -45,19 +45,19 @@ protected:
     void SetUp() override
     {
         dir = testenv::freshDir("html");
-        page = platform::fromQt(dir) + "/Hello.html";
-        other = platform::fromQt(dir) + "/Other.html";
-        testenv::writeFile(platform::toQt(page), "<HTML></HTML>");
-        testenv::writeFile(platform::toQt(other), "<HTML></HTML>");
+        page = platform::FilePath::fromQt(dir) / "Hello.html";
+        other = platform::FilePath::fromQt(dir) / "Other café한국.html";
+        testenv::writeFile(page.toQt(), "<HTML></HTML>");
+        testenv::writeFile(other.toQt(), "<HTML></HTML>");
     }
     QString dir;
-    std::string page, other;
+    platform::FilePath page, other;
     ScriptedDialogs dialogs;
 };
 
 TEST_F(HtmlChooser, ShowsThePageAndPicksAnother)
 {
-    std::string htmlFile = page;
+    platform::FilePath htmlFile = page;
     THtmlForm form(htmlFile);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("アプレットの実行"));
     EXPECT_EQ(form.SavedHtmlPath, page);
@@ -70,9 +70,9 @@ TEST_F(HtmlChooser, ShowsThePageAndPicksAnother)
     EXPECT_EQ(utf8(dialogs.fileRequests[0].filter), "html ファイル （*.html;*.htm）|*html;*.htm");
     EXPECT_EQ(dialogs.fileRequests[0].fileName, page);
     EXPECT_EQ(htmlFile, other);
-    EXPECT_TRUE(form.HtmlEdit->text().endsWith("Other.html"));
+    EXPECT_TRUE(form.HtmlEdit->text().endsWith(QString::fromUtf8("Other café한국.html")));
 
-    dialogs.fileAnswers = {{"", 0}};
+    dialogs.fileAnswers = {{{}, 0}};
     form.HtmlRefBtn->click();
     EXPECT_EQ(htmlFile, other);
 
@@ -83,7 +83,7 @@ TEST_F(HtmlChooser, ShowsThePageAndPicksAnother)
 
 TEST_F(HtmlChooser, CancelForgetsThePagePickedInThisVisit)
 {
-    std::string htmlFile = page;
+    platform::FilePath htmlFile = page;
     THtmlForm form(htmlFile);
     dialogs.fileAnswers = {{other, 0}};
     form.HtmlRefBtn->click();
@@ -94,7 +94,7 @@ TEST_F(HtmlChooser, CancelForgetsThePagePickedInThisVisit)
 
 TEST_F(HtmlChooser, RefusesAnEmptyOrMissingPage)
 {
-    std::string htmlFile;
+    platform::FilePath htmlFile;
     THtmlForm form(htmlFile);
     EXPECT_TRUE(form.HtmlEdit->text().isEmpty());
     dialogs.messageAnswers = {platform::MsgResult::OK, platform::MsgResult::OK};
@@ -107,7 +107,7 @@ TEST_F(HtmlChooser, RefusesAnEmptyOrMissingPage)
     EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
     EXPECT_TRUE(form.isVisible());
 
-    htmlFile = platform::fromQt(dir) + "/gone.html";
+    htmlFile = platform::FilePath::fromQt(dir) / "gone.html";
     form.showHtmlFile(htmlFile);
     form.DoBtn->click();
     ASSERT_EQ(dialogs.messages.size(), 2u);

@@ -24,12 +24,13 @@ using namespace toolchain;
 namespace {
 
 // The JDK's bin folder, as the user would pick it: where javac really lives.
-std::string jdkBinDir()
+platform::FilePath jdkBinDir()
 {
     const QString javac = QStandardPaths::findExecutable("javac");
     if (javac.isEmpty())
         return {};
-    return platform::fromQt(QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+    return platform::FilePath::fromQt(
+        QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
 }
 
 std::string data(const char *name)
@@ -68,21 +69,22 @@ protected:
     void SetUp() override
     {
         binDir = jdkBinDir();
-        if (binDir.empty())
+        if (binDir.isEmpty())
             GTEST_SKIP() << "no javac on PATH";
     }
 
     // A folder holding `content` as untitled.java (and the applet page when given).
-    std::string sourceIn(const QString &folderName,
-                         const std::string &content,
-                         const char *fileName = "untitled.java")
+    platform::FilePath sourceIn(const QString &folderName,
+                                const std::string &content,
+                                const char *fileName = "untitled.java")
     {
         dir = testenv::freshDir(folderName);
-        testenv::writeFile(dir + "/" + fileName, content);
-        return platform::fromQt(dir) + "/" + platform::fromQt(QString::fromUtf8(fileName));
+        testenv::writeFile(dir + "/" + QString::fromUtf8(fileName), content);
+        return folder() / fileName;
     }
+    platform::FilePath folder() const { return platform::FilePath::fromQt(dir) / ""; }
 
-    std::string binDir;
+    platform::FilePath binDir;
     QString dir;
 };
 
@@ -90,7 +92,7 @@ protected:
 
 TEST_F(JavaToolchain, ApplicationTemplateCompilesWithoutErrors)
 {
-    const std::string file = sourceIn("app", data("application.java"));
+    const platform::FilePath file = sourceIn("app", data("application.java"));
     const CompileResult r = CompileSource(binDir, file);
     EXPECT_FALSE(r.hasErrors);
     EXPECT_TRUE(QFile::exists(dir + "/untitled.class"));
@@ -98,7 +100,7 @@ TEST_F(JavaToolchain, ApplicationTemplateCompilesWithoutErrors)
 
 TEST_F(JavaToolchain, AppletTemplateCompilesWithWarningsOnly)
 {
-    const std::string file = sourceIn("applet", data("applet.java"));
+    const platform::FilePath file = sourceIn("applet", data("applet.java"));
     const auto run = RunCaptured(JavacPath(binDir), JavacArguments(file), kCompileFolder);
     const CompileResult r = EvaluateCompile(run, JavacPath(binDir));
     EXPECT_FALSE(r.hasErrors) << run.output;
@@ -112,12 +114,14 @@ TEST_F(JavaToolchain, AppletTemplateCompilesWithWarningsOnly)
 
 TEST_F(JavaToolchain, BrokenSourceGivesItsFirstErrorPosition)
 {
-    const std::string file = sourceIn("日本語 フォルダ", data("Broken.java"), "Broken.java");
+    const platform::FilePath file = sourceIn("日本語 フォルダ café한국",
+                                             data("Broken.java"),
+                                             "Broken.java");
     const CompileResult r = CompileSource(binDir, file);
     ASSERT_TRUE(r.hasErrors);
     ASSERT_GE(r.firstError, 0);
     const CompilerPosition p = ParseCompilerMessage(r.lines[std::size_t(r.firstError)]);
-    EXPECT_EQ(p.ErrorFile, file);
+    EXPECT_EQ(p.ErrorFile, file.native());
     EXPECT_EQ(p.ErrorLine, 5);
     // The source excerpt javac quotes comes back readable.
     bool excerptFound = false;
@@ -130,33 +134,32 @@ TEST_F(JavaToolchain, AStringLiteralInCp932SurvivesTheCompile)
 {
     const std::string source = "class untitled {\r\n  public static void main(String a[]) {\r\n"
                                "    System.out.println(\"表示ソース\");\r\n  }\r\n}\r\n"_sj;
-    const std::string file = sourceIn("cp932", source);
+    const platform::FilePath file = sourceIn("cp932", source);
     ASSERT_FALSE(CompileSource(binDir, file).hasErrors);
-    const auto run
-        = RunCaptured(binDir + "/java",
-                      {"-Dstdout.encoding=UTF-8", "-cp", platform::fromQt(dir), "untitled"},
-                      "/");
-    EXPECT_EQ(run.output, "表示ソース\n"_sj);
+    const auto run = RunCaptured(binDir / "java",
+                                 {"-Dstdout.encoding=UTF-8", "-cp", folder().native(), "untitled"},
+                                 fp("/"));
+    EXPECT_EQ(run.output, "表示ソース\n");
 }
 
 TEST_F(JavaToolchain, RunsTheApplicationInATerminalAndCleansUp)
 {
-    const std::string file = sourceIn("run app", data("application.java"));
+    const platform::FilePath file = sourceIn("run app", data("application.java"));
     ASSERT_FALSE(CompileSource(binDir, file).hasErrors);
     const QString log = testenv::freshDir("terminal") + "/log.txt";
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
     ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
 
-    const std::string temp = platform::folders::privateTempDir();
+    const platform::FilePath temp = platform::folders::privateTempDir();
     RunRequest request;
     request.BinDir = binDir;
     request.CurrentFile = file;
-    request.CurrentDir = platform::fromQt(dir) + "/";
-    request.BatchPath = temp + "~$$.sh";
-    request.PifPath = temp + "~$$.pif";
+    request.CurrentDir = folder();
+    request.BatchPath = temp / "~$$.sh";
+    request.PifPath = temp / "~$$.pif";
     request.RetFile = "~ret.tmp";
     request.ProgramType = 1;
-    testenv::writeFile(platform::toQt(request.PifPath), "left over");
+    testenv::writeFile(request.PifPath.toQt(), "left over");
 
     ScriptedDialogs dialogs;
     RunProgram(nullptr, request);
@@ -171,21 +174,75 @@ TEST_F(JavaToolchain, RunsTheApplicationInATerminalAndCleansUp)
         << output;
     EXPECT_NE(testenv::readFile(log + ".ls").find("~ret.tmp"), std::string::npos);
 
-    EXPECT_FALSE(QFile::exists(platform::toQt(request.BatchPath)));
-    EXPECT_FALSE(QFile::exists(platform::toQt(request.PifPath)));
+    EXPECT_FALSE(QFile::exists(request.BatchPath.toQt()));
+    EXPECT_FALSE(QFile::exists(request.PifPath.toQt()));
     EXPECT_FALSE(QFile::exists(dir + "/~ret.tmp"));
+}
+
+TEST_F(JavaToolchain, AProgramInAFolderCp932CannotNameCompilesAndRuns)
+{
+    // A class name comes from a CP932 source, so only the folder can hold such characters.
+    const platform::FilePath file = sourceIn("名前 café한국", data("application.java"));
+    const CompileResult compiled = CompileSource(binDir, file);
+    ASSERT_FALSE(compiled.hasErrors) << testing::PrintToString(compiled.lines);
+    EXPECT_TRUE(QFile::exists(dir + "/untitled.class"));
+
+    const QString log = testenv::freshDir("terminal") + "/log.txt";
+    ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
+    ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
+    RunRequest request;
+    request.BinDir = binDir;
+    request.CurrentFile = file;
+    request.CurrentDir = folder();
+    request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
+    request.PifPath = platform::folders::privateTempDir() / "~$$.pif";
+    request.RetFile = "~ret.tmp";
+    request.ProgramType = 1;
+    ScriptedDialogs dialogs;
+    RunProgram(nullptr, request);
+    EXPECT_TRUE(dialogs.messages.empty());
+    const std::string output = testenv::readFile(log);
+    EXPECT_NE(output.find("Hello World!"), std::string::npos) << output;
+    EXPECT_FALSE(QFile::exists(dir + "/~ret.tmp")) << "the run files went away";
+}
+
+TEST_F(JavaToolchain, AMainFileWhoseNameIsNoClassNameIsNotRun)
+{
+    const QString log = testenv::freshDir("terminal") + "/log.txt";
+    ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
+    ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
+    for (const char *name : {"-version.java", "class.java", "1st.java", "my-prog.java"}) {
+        SCOPED_TRACE(name);
+        const platform::FilePath file = sourceIn("not a class", data("application.java"), name);
+        RunRequest request;
+        request.BinDir = binDir;
+        request.CurrentFile = file;
+        request.CurrentDir = folder();
+        request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
+        request.RetFile = "~ret.tmp";
+        request.ProgramType = 1;
+        ScriptedDialogs dialogs;
+        dialogs.messageAnswers = {platform::MsgResult::OK};
+        RunProgram(nullptr, request);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].title, "実行エラー");
+        EXPECT_EQ(dialogs.messages[0].text, utf8(NotAClassNameText(file)));
+        EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
+        EXPECT_FALSE(QFile::exists(log)) << "nothing was run";
+        EXPECT_FALSE(QFile::exists(request.BatchPath.toQt()));
+    }
 }
 
 TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
 {
-    const std::string file = sourceIn("run applet", data("applet.java"));
+    const platform::FilePath file = sourceIn("run applet", data("applet.java"));
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
     RunRequest request;
     request.BinDir = binDir;
     request.CurrentFile = file;
-    request.CurrentDir = platform::fromQt(dir) + "/";
-    request.HtmlFile = platform::fromQt(dir) + "/gone.html";
-    request.BatchPath = platform::folders::privateTempDir() + "~$$.sh";
+    request.CurrentDir = folder();
+    request.HtmlFile = folder() / "gone.html";
+    request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
     request.RetFile = "~ret.tmp";
     request.ProgramType = 0;
 
@@ -195,7 +252,7 @@ TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "実行エラー");
     EXPECT_EQ(dialogs.messages[0].text, utf8(MissingHtmlText(request.HtmlFile)));
-    EXPECT_FALSE(QFile::exists(platform::toQt(request.BatchPath)));
+    EXPECT_FALSE(QFile::exists(request.BatchPath.toQt()));
 }
 
 TEST(Terminal, TriesTerminalThenTheDefaultsAndSaysSoWhenNoneIsThere)
@@ -210,9 +267,9 @@ TEST(Terminal, TriesTerminalThenTheDefaultsAndSaysSoWhenNoneIsThere)
 
     const QString src = testenv::freshDir("noterm");
     RunRequest request;
-    request.CurrentFile = platform::fromQt(src) + "/Hello.java";
-    request.CurrentDir = platform::fromQt(src) + "/";
-    request.BatchPath = platform::fromQt(src) + "/~$$.sh";
+    request.CurrentFile = platform::FilePath::fromQt(src) / "Hello.java";
+    request.CurrentDir = platform::FilePath::fromQt(src) / "";
+    request.BatchPath = platform::FilePath::fromQt(src) / "~$$.sh";
     request.RetFile = "~ret.tmp";
     ScriptedDialogs dialogs;
     dialogs.messageAnswers = {platform::MsgResult::OK};
@@ -227,8 +284,7 @@ TEST(Terminal, FindsTheTerminalNamedInTheEnvironment)
 {
     const QString fake = QString(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh";
     ScopedEnv terminal("TERMINAL", fake.toLocal8Bit());
-    EXPECT_EQ(InterpreterPrefix(),
-              (std::vector<std::string>{platform::fromQt(fake), "-e", "/bin/sh"}));
+    EXPECT_EQ(InterpreterPrefix(), (std::vector<std::string>{fake.toStdString(), "-e", "/bin/sh"}));
 }
 
 TEST_F(JavaToolchain, AppletViewerShowsTheAppletTemplate)
@@ -240,12 +296,12 @@ TEST_F(JavaToolchain, AppletViewerShowsTheAppletTemplate)
         GTEST_SKIP() << "applet viewer not built (no javac at configure time)";
     sourceIn("viewer", data("applet.java"));
     testenv::writeFile(dir + "/untitled.html", data("applet.html"));
-    ASSERT_FALSE(CompileSource(binDir, platform::fromQt(dir) + "/untitled.java").hasErrors);
+    ASSERT_FALSE(CompileSource(binDir, folder() / "untitled.java").hasErrors);
 
     QProcess app;
     app.setWorkingDirectory(dir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PATH", platform::toQt(binDir) + ":" + env.value("PATH"));
+    env.insert("PATH", binDir.toQt() + ":" + env.value("PATH"));
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(viewer, {"untitled.html"});

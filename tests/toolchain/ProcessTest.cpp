@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 using namespace platform::process;
 
 TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup)
@@ -37,10 +39,10 @@ TEST(RunCaptured, ReturnsLongOutputCompleteAndInOrder)
 {
     // 100,000 bytes: several 16383-byte chunks.
     const RunCapturedResult r
-        = runCaptured("/bin/sh",
+        = runCaptured(fp("/bin/sh"),
                       {"-c",
                        "i=0; while [ $i -lt 10000 ]; do printf '%09d\\n' $i; i=$((i+1)); done"},
-                      "/");
+                      fp("/"));
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.output.size(), 100000u);
@@ -54,9 +56,9 @@ TEST(RunCaptured, ReturnsLongOutputCompleteAndInOrder)
 TEST(RunCaptured, MergesStdoutAndStderrInTheOrderWritten)
 {
     const RunCapturedResult r
-        = runCaptured("/bin/sh",
+        = runCaptured(fp("/bin/sh"),
                       {"-c", "echo one; sleep 0.05; echo two >&2; sleep 0.05; echo three; exit 3"},
-                      "/");
+                      fp("/"));
     EXPECT_EQ(r.output, "one\ntwo\nthree\n");
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 3);
@@ -65,32 +67,63 @@ TEST(RunCaptured, MergesStdoutAndStderrInTheOrderWritten)
 
 TEST(RunCaptured, AZeroByteEndsItsChunk)
 {
-    const RunCapturedResult r = runCaptured("/bin/sh",
+    const RunCapturedResult r = runCaptured(fp("/bin/sh"),
                                             {"-c", "printf 'ab\\000cd'; sleep 0.2; printf 'ef'"},
-                                            "/");
+                                            fp("/"));
     EXPECT_EQ(r.output, "abef");
 }
 
-TEST(RunCaptured, ConvertsUtf8OutputToCp932)
+TEST(RunCaptured, GivesTheOutputAsTheChildWroteIt)
 {
-    const RunCapturedResult r = runCaptured("/bin/sh", {"-c", "printf 'エラー: 表示'"_sj}, "/");
-    EXPECT_EQ(r.output, "エラー: 表示"_sj);
+    const RunCapturedResult r = runCaptured(fp("/bin/sh"),
+                                            {"-c", "printf 'エラー: 表示 café한국 \\377'"},
+                                            fp("/"));
+    EXPECT_EQ(r.output, "エラー: 表示 café한국 \xff");
 }
 
-TEST(RunCaptured, PassesJapaneseArgumentsAndFolder)
+TEST(RunCaptured, PassesArgumentsAndFolderAsTheirBytes)
 {
-    const QString dir = testenv::freshDir("日本語 フォルダ");
-    const std::string folder = platform::fromQt(dir);
-    const RunCapturedResult r = runCaptured("/bin/sh",
-                                            {"-c", "pwd; echo \"$0\"", "引数 あ"_sj},
+    const QString dir = testenv::freshDir("日本語 フォルダ café한국");
+    const platform::FilePath folder = platform::FilePath::fromQt(dir);
+    const RunCapturedResult r = runCaptured(fp("/bin/sh"),
+                                            {"-c", "pwd; echo \"$0\"", "引数 あ café"},
                                             folder);
-    EXPECT_EQ(r.output, folder + "\n" + "引数 あ\n"_sj);
+    EXPECT_EQ(r.output, folder.native() + "\n" + "引数 あ café\n");
+}
+
+TEST(RunCaptured, AChildGetsAUtf8CharacterSetEvenUnderTheCLocale)
+{
+    // A JVM under the C locale would read every name as ASCII.
+    const QByteArray lang = qgetenv("LANG"), all = qgetenv("LC_ALL"), ctype = qgetenv("LC_CTYPE");
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    for (const bool viaLcAll : {false, true}) {
+        SCOPED_TRACE(viaLcAll ? "LC_ALL=C" : "LANG=C");
+        qputenv("LANG", "C");
+        qunsetenv("LC_CTYPE");
+        if (viaLcAll)
+            qputenv("LC_ALL", "C");
+        else
+            qunsetenv("LC_ALL");
+        std::setlocale(LC_ALL, "");
+        const RunCapturedResult r = runCaptured(fp("/bin/sh"), {"-c", "locale charmap"}, fp("/"));
+        EXPECT_EQ(r.output, "UTF-8\n");
+    }
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("LANG", lang);
+    restore("LC_ALL", all);
+    restore("LC_CTYPE", ctype);
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(RunCaptured, CommandLineIsSplitNotGivenToAShell)
 {
     const QString dir = testenv::freshDir("inject");
-    const std::string folder = platform::fromQt(dir);
+    const platform::FilePath folder = platform::FilePath::fromQt(dir);
     const RunCapturedResult r = runCaptured("/bin/echo \"a  b\" $(touch pwned) ;", folder);
     EXPECT_EQ(r.output, "a  b $(touch pwned) ;\n");
     EXPECT_FALSE(QFile::exists(dir + "/pwned"));
@@ -98,16 +131,16 @@ TEST(RunCaptured, CommandLineIsSplitNotGivenToAShell)
 
 TEST(RunCaptured, AMissingProgramGivesNothing)
 {
-    const RunCapturedResult r = runCaptured("/no/such/program", {"x"}, "/");
+    const RunCapturedResult r = runCaptured(fp("/no/such/program"), {"x"}, fp("/"));
     EXPECT_FALSE(r.started);
     EXPECT_TRUE(r.output.empty());
-    EXPECT_FALSE(runCaptured("", "/").started);
-    EXPECT_FALSE(runCaptured("/bin/true", {}, "/no/such/folder").started);
+    EXPECT_FALSE(runCaptured("", fp("/")).started);
+    EXPECT_FALSE(runCaptured(fp("/bin/true"), {}, fp("/no/such/folder")).started);
 }
 
 TEST(RunCaptured, AChildKilledBySignalIsNoSuccess)
 {
-    const RunCapturedResult r = runCaptured("/bin/sh", {"-c", "kill -9 $$"}, "/");
+    const RunCapturedResult r = runCaptured(fp("/bin/sh"), {"-c", "kill -9 $$"}, fp("/"));
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.crashed);
     EXPECT_FALSE(r.succeeded());
@@ -120,13 +153,14 @@ TEST(RunAndWait, KeepsHandlingEventsUntilTheChildEnds)
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
     const QString dir = testenv::freshDir("wait");
-    EXPECT_TRUE(
-        runAndWait("/bin/sh", {"-c", "sleep 0.3; echo done > out.txt"}, platform::fromQt(dir)));
+    EXPECT_TRUE(runAndWait(fp("/bin/sh"),
+                           {"-c", "sleep 0.3; echo done > out.txt"},
+                           platform::FilePath::fromQt(dir)));
     EXPECT_EQ(testenv::readFile(dir + "/out.txt"), "done\n");
     EXPECT_GT(ticks, 5);
 }
 
 TEST(RunAndWait, AMissingProgramReturnsAtOnce)
 {
-    EXPECT_FALSE(runAndWait("/no/such/program", {}, "/"));
+    EXPECT_FALSE(runAndWait(fp("/no/such/program"), {}, fp("/")));
 }

@@ -15,9 +15,9 @@ using namespace toolchain;
 
 TEST(RunScript, ApplicationAndAppletTexts)
 {
-    const RunScriptParams application{"/usr/lib/jvm/java-17/bin",
-                                      "/opt/quorva/helpers/",
-                                      "/home/u/Quorva/work/",
+    const RunScriptParams application{fp("/usr/lib/jvm/java-17/bin"),
+                                      fp("/opt/quorva/helpers/"),
+                                      fp("/home/u/Quorva/work/"),
                                       "~ret.tmp",
                                       false};
     const std::string expected
@@ -32,13 +32,13 @@ TEST(RunScript, ApplicationAndAppletTexts)
           "echo\n"
           "printf '%s' '続行するには何かキーを押してください . . .'; stty raw -echo 2>/dev/null; "
           "dd bs=1 count=1 >/dev/null 2>&1; stty sane 2>/dev/null; echo\n";
-    EXPECT_EQ(utf8(RunScriptText(application)), expected);
+    EXPECT_EQ(RunScriptText(application), expected);
 
     RunScriptParams applet = application;
     applet.applet = true;
     std::string appletExpected = expected;
     appletExpected.replace(appletExpected.find("java \"$1\""), 9, "appletviewer \"$1\"");
-    EXPECT_EQ(utf8(RunScriptText(applet)), appletExpected);
+    EXPECT_EQ(RunScriptText(applet), appletExpected);
 }
 
 TEST(RunScript, ShellQuoteEscapesSingleQuotes)
@@ -65,12 +65,39 @@ TEST(RunArgument, ClassOrPageNameUpToTheFirstBlank)
         {true, "/w/Hello.java", "/pages/My Page.html", "My"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RunArgument(c.applet, c.file, c.html), c.expected) << c.file << c.html;
+        EXPECT_EQ(RunArgument(c.applet, fp(c.file), fp(c.html)), c.expected) << c.file << c.html;
+}
+
+TEST(RunArgument, AnAppletPageNamedLikeAnOptionIsGivenAsAPath)
+{
+    EXPECT_EQ(RunArgument(true, fp("/w/A.java"), fp("/w/-debug.html")), "./-debug.html");
+}
+
+TEST(IsJavaClassName, IdentifiersThatAreNotReservedWords)
+{
+    const struct
+    {
+        const char *name;
+        bool ok;
+    } cases[] = {
+        {"Hello", true},    {"untitled", true},  {"_x", true},         {"$a1", true},
+        {"café한국", true}, {"表示", true},      {"Ｈｅｌｌｏ", true}, {"a\u0301", true},
+        {"", false},        {"-version", false}, {"1st", false},       {"my-prog", false},
+        {"a.b", false},     {"class", false},    {"true", false},      {"var", false},
+        {"record", false},  {"_", false},        {"a b", false},       {"\xff", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsJavaClassName(c.name), c.ok) << c.name;
+    EXPECT_EQ(
+        utf8(NotAClassNameText(fp("/w/-version.java"))),
+        "ファイル名 \"-version.java\" は Java のクラス名にならないため、実行できません。     \n\n"
+        "ファイル名はクラス名と同じ名前 (英字で始まり、英数字と _ $ だけのもの) にして、"
+        "名前を付けて保存し直してください。");
 }
 
 TEST(RunScript, MissingPageMessage)
 {
-    EXPECT_EQ(utf8(MissingHtmlText("/w/a.html")),
+    EXPECT_EQ(utf8(MissingHtmlText(fp("/w/a.html"))),
               "アプレットを実行するのに必要なファイル \n\"/w/a.html\" がありません。     \n\n"
               "ファイルを確認してから再実行してください。");
     EXPECT_EQ(utf8(RunErrorTitle()), "実行エラー");
@@ -79,19 +106,19 @@ TEST(RunScript, MissingPageMessage)
 TEST(RunScript, WrittenInUtf8ReplacingTheOldFile)
 {
     const QString dir = testenv::freshDir("write");
-    const std::string path = platform::fromQt(dir) + "/~$$.sh";
+    const platform::FilePath path = platform::FilePath::fromQt(dir) / "~$$.sh";
     testenv::writeFile(dir + "/~$$.sh", "old text that is longer than the new one\n");
-    WriteRunScript(path, "echo 'あ'\n"_sj);
+    WriteRunScript(path, "echo 'あ'\n");
     EXPECT_EQ(testenv::readFile(dir + "/~$$.sh"), "echo 'あ'\n");
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    EXPECT_THROW(WriteRunScript("/no/such/folder/x.sh", "x"), platform::Error);
+    EXPECT_THROW(WriteRunScript(fp("/no/such/folder/x.sh"), "x"), platform::Error);
 }
 
 TEST(DeleteRunFiles, DeletesScriptThenPifThenMarker)
 {
     const QString dir = testenv::freshDir("delete");
-    const std::string base = platform::fromQt(dir);
-    const RunFiles files{base + "/~$$.sh", base + "/~$$.pif", base + "/~ret.tmp"};
+    const platform::FilePath base = platform::FilePath::fromQt(dir);
+    const RunFiles files{base / "~$$.sh", base / "~$$.pif", base / "~ret.tmp"};
     for (const char *name : {"/~$$.sh", "/~$$.pif", "/~ret.tmp"})
         testenv::writeFile(dir + name, "x");
     std::vector<std::string> seen;
@@ -119,13 +146,15 @@ TEST(RunScript, NoNameCanRunACommand)
         "a\ntouch PWNED",
         "a'\"$HOME\"'b",
         "日本語 フォルダ",
+        "café한국",
+        "-version",
     };
     for (const char *raw : names) {
-        const std::string name = platform::fromQt(QString::fromUtf8(raw));
+        const std::string name = raw;
         const QString root = testenv::freshDir("inject");
-        const QString bin = root + "/bin " + platform::toQt(name);
-        const QString helper = root + "/helpers " + platform::toQt(name);
-        const QString source = root + "/src " + platform::toQt(name);
+        const QString bin = root + "/bin " + QString::fromUtf8(raw);
+        const QString helper = root + "/helpers " + QString::fromUtf8(raw);
+        const QString source = root + "/src " + QString::fromUtf8(raw);
         for (const QString &d : {bin, helper, source})
             ASSERT_TRUE(QDir().mkpath(d));
         // A fake java that records its argument and where it ran.
@@ -133,25 +162,24 @@ TEST(RunScript, NoNameCanRunACommand)
                            "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$PWD\" > \"$0.log\"\n");
         QFile::setPermissions(bin + "/java", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        const std::string script = platform::fromQt(root) + "/run.sh";
+        const platform::FilePath script = platform::FilePath::fromQt(root) / "run.sh";
         WriteRunScript(script,
-                       RunScriptText({platform::fromQt(bin),
-                                      platform::fromQt(helper),
-                                      platform::fromQt(source) + "/",
+                       RunScriptText({platform::FilePath::fromQt(bin),
+                                      platform::FilePath::fromQt(helper),
+                                      platform::FilePath::fromQt(source) / "",
                                       "~ret.tmp",
                                       false}));
-        EXPECT_EQ(platform::process::runCaptured("/bin/sh", {"-n", script}, "/").exitCode, 0);
-        const auto run = platform::process::runCaptured("/bin/sh",
+        EXPECT_EQ(platform::process::runCaptured(fp("/bin/sh"), {"-n", script.native()}, fp("/"))
+                      .exitCode,
+                  0);
+        const auto run = platform::process::runCaptured(fp("/bin/sh"),
                                                         {"-c",
                                                          "printf x | /bin/sh \"$0\" \"$1\"",
-                                                         script,
+                                                         script.native(),
                                                          name},
-                                                        platform::fromQt(root));
+                                                        platform::FilePath::fromQt(root));
         EXPECT_EQ(run.exitCode, 0) << raw << "\n" << run.output;
-        EXPECT_EQ(testenv::readFile(bin + "/java.log"),
-                  platform::cp932::toLocal(name) + "|"
-                      + platform::cp932::toLocal(platform::fromQt(source)))
-            << raw;
+        EXPECT_EQ(testenv::readFile(bin + "/java.log"), name + "|" + source.toStdString()) << raw;
         EXPECT_TRUE(QFile::exists(source + "/~ret.tmp")) << raw;
         const QStringList everywhere = {root, bin, helper, source, QDir::currentPath()};
         for (const QString &d : everywhere)
