@@ -1,160 +1,48 @@
 #include "Cp932.h"
 
-#include <QByteArray>
+#include "Cp932Layout.h"
 
-#include <array>
-#include <bitset>
-#include <cerrno>
-#include <iconv.h>
-#include <memory>
+#include <QByteArray>
 
 namespace platform::cp932 {
 
 namespace {
 
-constexpr char16_t kEscapeBase = 0xF700;
-constexpr std::uint16_t kNoCode = 0xFFFF; // never a CP932 code: lead bytes end at 0xFC
-constexpr int kLeadCount = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+using layout::isEscape;
+using layout::isValidTrail;
+using layout::kEscapeBase;
+using layout::kNoCode;
 
-bool isEscape(char16_t c)
-{
-    return c >= kEscapeBase && c <= kEscapeBase + 0xFF;
-}
+#include "Cp932Tables.inc"
 
-bool isValidTrail(unsigned char b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
-// The whole code page as tables, taken once from iconv so the system agrees with the C library
-// on every code, including the vendor extensions and the one-way mappings.
+// The whole code page as tables, made at build time from the C library's converter so the
+// system agrees with it on every code, including the vendor extensions and the one-way mappings.
 struct Tables
 {
-    std::array<char16_t, 256> single{};            // a byte on its own (escape when invalid)
-    std::array<int, 256> leadIndex{};              // -1 for bytes that start no pair
-    std::array<char16_t, kLeadCount * 256> pair{}; // 0 when the pair is not a character
-    std::array<std::uint16_t, 0x10000> encode{};   // preferred code, or kNoCode
-    std::bitset<0x10000> yields;                   // characters toUnicode can produce
-
-    Tables();
+    // A byte on its own (an escape when it is no character).
+    char16_t single(unsigned char b) const { return kSingle[b]; }
+    // -1 for bytes that start no pair.
+    int leadIndex(unsigned char b) const { return layout::leadIndex(b); }
+    // 0 when the pair is not a character.
+    char16_t pair(int lead, unsigned char trail) const { return kPair[lead * 256 + trail]; }
+    // The preferred code, or kNoCode.
+    std::uint16_t encode(char16_t c) const { return kEncode[c]; }
+    // Characters toUnicode can produce.
+    bool yields(char16_t c) const { return (kYields[c / 64] >> (c % 64)) & 1; }
 
     char16_t decodeCode(std::uint16_t code) const
     {
         if (code < 0x100)
-            return single[code];
-        return pair[leadIndex[code >> 8] * 256 + (code & 0xFF)];
+            return single(static_cast<unsigned char>(code));
+        return pair(leadIndex(static_cast<unsigned char>(code >> 8)),
+                    static_cast<unsigned char>(code & 0xFF));
     }
 };
-
-class Iconv
-{
-public:
-    Iconv(const char *to, const char *from)
-        : cd_(iconv_open(to, from))
-    {}
-    ~Iconv()
-    {
-        if (ok())
-            iconv_close(cd_);
-    }
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts all of `in`; false unless every byte was consumed without an error.
-    bool convert(const char *in, std::size_t inLength, char *out, std::size_t &outLength)
-    {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char *inPtr = const_cast<char *>(in);
-        std::size_t inLeft = inLength;
-        char *outPtr = out;
-        std::size_t outLeft = outLength;
-        const std::size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-        outLength -= outLeft;
-        return r != static_cast<std::size_t>(-1) && inLeft == 0;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-// One UTF-16 unit from a two-byte little-endian output, or 0.
-char16_t unitOf(const char *out, std::size_t length)
-{
-    if (length != 2)
-        return 0;
-    return char16_t(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
-}
-
-Tables::Tables()
-{
-    leadIndex.fill(-1);
-    int next = 0;
-    for (int b = 0x81; b <= 0xFC; ++b) {
-        if (b <= 0x9F || b >= 0xE0)
-            leadIndex[b] = next++;
-    }
-    encode.fill(kNoCode);
-
-    Iconv decoder("UTF-16LE", "CP932");
-    Iconv encoder("CP932", "UTF-16LE");
-    if (!decoder.ok() || !encoder.ok())
-        qFatal("iconv has no CP932 converter");
-
-    char out[8];
-    for (int b = 0; b < 256; ++b) {
-        const char in = char(b);
-        std::size_t length = sizeof out;
-        char16_t c = 0;
-        if (b != 0 && leadIndex[b] < 0 && decoder.convert(&in, 1, out, length))
-            c = unitOf(out, length);
-        single[b] = c != 0 ? c : char16_t(kEscapeBase + b);
-        if (c != 0)
-            yields.set(c);
-    }
-    for (int lead = 0; lead < 256; ++lead) {
-        if (leadIndex[lead] < 0)
-            continue;
-        for (int trail = 0; trail < 256; ++trail) {
-            if (!isValidTrail(static_cast<unsigned char>(trail)))
-                continue;
-            const char in[2] = {char(lead), char(trail)};
-            std::size_t length = sizeof out;
-            if (!decoder.convert(in, 2, out, length))
-                continue;
-            const char16_t c = unitOf(out, length);
-            if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || isEscape(c))
-                continue;
-            pair[leadIndex[lead] * 256 + trail] = c;
-            yields.set(c);
-        }
-    }
-    for (int b = 0; b < 256; ++b)
-        yields.set(kEscapeBase + b);
-
-    for (int c = 1; c < 0x10000; ++c) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || isEscape(char16_t(c)))
-            continue;
-        const char in[2] = {char(c & 0xFF), char(c >> 8)};
-        std::size_t length = sizeof out;
-        if (!encoder.convert(in, 2, out, length))
-            continue;
-        if (length == 1)
-            encode[c] = static_cast<unsigned char>(out[0]);
-        else if (length == 2)
-            encode[c] = std::uint16_t((static_cast<unsigned char>(out[0]) << 8)
-                                      | static_cast<unsigned char>(out[1]));
-    }
-    encode[0] = 0;
-    for (int b = 0; b < 256; ++b)
-        encode[kEscapeBase + b] = std::uint16_t(b);
-}
 
 const Tables &tables()
 {
-    static const auto instance = std::make_unique<const Tables>();
-    return *instance;
+    static const Tables instance;
+    return instance;
 }
 
 bool isHighSurrogate(char16_t c)
@@ -196,7 +84,8 @@ std::string encode(QStringView text, const std::vector<AlternateForm> *alternate
                 ++nextAlternate;
             if (nextAlternate < alternates->size() && (*alternates)[nextAlternate].position == i) {
                 const std::uint16_t code = (*alternates)[nextAlternate].code;
-                if (code >= 0x100 && t.leadIndex[code >> 8] >= 0 && t.decodeCode(code) == c) {
+                if (code >= 0x100 && t.leadIndex(static_cast<unsigned char>(code >> 8)) >= 0
+                    && t.decodeCode(code) == c) {
                     put(out, code);
                     continue;
                 }
@@ -207,7 +96,7 @@ std::string encode(QStringView text, const std::vector<AlternateForm> *alternate
             *out++ = '?';
             continue;
         }
-        const std::uint16_t code = t.encode[c];
+        const std::uint16_t code = t.encode(c);
         if (code == kNoCode)
             *out++ = '?';
         else
@@ -278,13 +167,13 @@ QString toUnicode(std::string_view bytes, std::vector<AlternateForm> *alternates
             ++i;
             continue;
         }
-        const int lead = t.leadIndex[b];
+        const int lead = t.leadIndex(b);
         if (lead >= 0 && i + 1 < n) {
-            const char16_t c = t.pair[lead * 256 + p[i + 1]];
+            const char16_t c = t.pair(lead, p[i + 1]);
             if (c != 0) {
                 if (alternates) {
                     const std::uint16_t code = std::uint16_t((b << 8) | p[i + 1]);
-                    if (t.encode[c] != code)
+                    if (t.encode(c) != code)
                         alternates->push_back({qsizetype(out - begin), code});
                 }
                 *out++ = c;
@@ -292,7 +181,7 @@ QString toUnicode(std::string_view bytes, std::vector<AlternateForm> *alternates
                 continue;
             }
         }
-        *out++ = t.single[b];
+        *out++ = t.single(b);
         ++i;
     }
     result.truncate(qsizetype(out - begin));
@@ -318,13 +207,13 @@ QString sanitize(QStringView text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
-        if (t.yields.test(c)) {
+        if (t.yields(c)) {
             result.append(QChar(c));
             continue;
         }
         if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(p[i + 1]))
             ++i;
-        const std::uint16_t code = isHighSurrogate(c) || isLowSurrogate(c) ? kNoCode : t.encode[c];
+        const std::uint16_t code = isHighSurrogate(c) || isLowSurrogate(c) ? kNoCode : t.encode(c);
         result.append(code == kNoCode ? QChar(u'?') : QChar(t.decodeCode(code)));
     }
     return result;
@@ -334,7 +223,7 @@ bool needsSanitize(QStringView text)
 {
     const Tables &t = tables();
     for (const QChar c : text) {
-        if (!t.yields.test(c.unicode()))
+        if (!t.yields(c.unicode()))
             return true;
     }
     return false;
