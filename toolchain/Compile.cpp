@@ -60,6 +60,17 @@ void TCompileForm::finish(const std::string &text)
     RetLabel->setText(platform::toQt(text));
     OKBtn->setEnabled(true);
     OKBtn->setFocus();
+    // The window comes to the front with the focus on OK, so that Return after a compile
+    // presses OK and never reaches the editor.
+    raise();
+    activateWindow();
+}
+
+void TCompileForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Shown, it is the active window, so that keys typed during a compile come here.
+    activateWindow();
 }
 
 void TCompileForm::OKBtnClick()
