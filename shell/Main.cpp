@@ -92,6 +92,10 @@ TMainForm::TMainForm(QWidget *parent)
 
     SourceRichEd->clearText();
 
+    // The form's position: uic applies only the size of a top-level form. The stored settings
+    // may move the window later.
+    move(221, 138);
+
     // FormCreate
     resize(700, 500);
 }

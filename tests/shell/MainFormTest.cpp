@@ -40,6 +40,8 @@ TEST_F(MainFormTest, StartsWithTheUntitledMainPage)
     EXPECT_EQ(form->BinDir, "");
     EXPECT_EQ(form->width(), 700);
     EXPECT_EQ(form->height(), 500);
+    EXPECT_EQ(form->x(), 221); // the form's position, not the screen's corner
+    EXPECT_EQ(form->y(), 138);
     EXPECT_EQ(form->BatchPath, platform::folders::privateTempDir() + "~$$.sh");
     EXPECT_EQ(form->PifPath, platform::folders::privateTempDir() + "~$$.pif");
     EXPECT_EQ(form->RetFile, "~ret.tmp");
@@ -171,6 +173,8 @@ TEST_F(MainFormTest, ACloseThatGoesThroughWritesSettingsAndHistory)
     platform::TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Norvane\\Quorva", false));
     EXPECT_EQ(registry.ReadInteger("WindowWidth"), 700);
+    EXPECT_EQ(registry.ReadInteger("WindowLeft"), 221);
+    EXPECT_EQ(registry.ReadInteger("WindowTop"), 138);
     EXPECT_EQ(registry.ReadInteger("TabPos"), 5);
     EXPECT_TRUE(platform::paths::fileExists(path("History")));
 }
