@@ -147,6 +147,8 @@ private:
     {
         QFileDialog dialog(request.owner, toQt(request.title));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The list shows each filter's caption alone; its patterns still filter the files.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save && !request.overwritePrompt)
@@ -168,7 +170,7 @@ private:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         request.fileName = fromQt(dialog.selectedFiles().constFirst());
-        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        const qsizetype chosen = filterCaptions(request.filter).indexOf(dialog.selectedNameFilter());
         if (chosen >= 0)
             request.filterIndex = int(chosen) + 1;
         return true;
@@ -190,16 +192,18 @@ QStringList qtNameFilters(const std::string &filter)
     const QStringList parts = toQt(filter).split(u'|');
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString &description = parts.at(i);
         const QStringList patterns = splitPatterns(parts.at(i + 1));
-        // A description that already lists exactly these patterns is shown as it is.
-        static const QRegularExpression trailingList(QStringLiteral("\\(([^()]*)\\)\\s*$"));
-        const auto match = trailingList.match(description);
-        if (match.hasMatch() && splitPatterns(match.captured(1)) == patterns)
-            result << description;
-        else
-            result << description + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        result << parts.at(i) + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
+    return result;
+}
+
+QStringList filterCaptions(const std::string &filter)
+{
+    const QStringList parts = toQt(filter).split(u'|');
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        result << parts.at(i).simplified();
     return result;
 }
 
