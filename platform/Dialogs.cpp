@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace platform {
 
@@ -21,13 +24,60 @@ QStringList splitPatterns(const QString &patterns)
     return patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
 }
 
+// A message box whose lines break only where its text breaks them. QMessageBox wraps a text
+// wider than half the screen, and Japanese may be wrapped between any two characters, which
+// splits words. Here the box grows to its longest line; only a line wider than the screen wraps.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool result = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            fitToLines();
+        return result;
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        fitToLines();
+    }
+
+private:
+    void fitToLines()
+    {
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !isVisible() || !layout())
+            return;
+        label->setWordWrap(false);
+        layout()->activate();
+        int width = layout()->totalMinimumSize().width();
+        const int frame = frameGeometry().width() - geometry().width();
+        const int available = screen()->availableGeometry().width() - frame;
+        if (width > available) {
+            label->setWordWrap(true);
+            width = available;
+        }
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(width, height);
+        // The size is settled; Qt's own sizing must not run again on the requests made above.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
 // Qt's dialogs, each modal to its owner.
 class QtDialogs : public DialogProvider
 {
 public:
     MsgResult messageBox(const MessageRequest &request) override
     {
-        QMessageBox box(request.owner);
+        MessageBox box(request.owner);
         box.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
         box.setWindowTitle(toQt(request.title));
         box.setTextFormat(Qt::PlainText);
@@ -133,11 +183,11 @@ public:
 
     void showError(QWidget *owner, const std::string &text) override
     {
-        QMessageBox box(QMessageBox::Critical,
-                        QApplication::applicationName(),
-                        toQt(text),
-                        QMessageBox::Ok,
-                        owner);
+        MessageBox box(QMessageBox::Critical,
+                       QApplication::applicationName(),
+                       toQt(text),
+                       QMessageBox::Ok,
+                       owner);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

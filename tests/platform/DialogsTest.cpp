@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -158,6 +161,59 @@ TEST_F(QtFileDialogs, ShowTheCaptionsAndFilterByThePatterns)
                                           "HTMLファイル （*.html）");
                                 shownFiles(dialog, {"sub", "page.html"});
                             });
+}
+
+// Each line of a message stays one line, however long, as long as the screen can show it.
+TEST(QtMessageBox, BreaksLinesOnlyWhereTheTextDoes)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string longPath = "/home/gakusei/Quorva/work/jikken/dai3shou/Hello.java";
+    std::string tooWide = "/";
+    while (QFontMetrics(QApplication::font()).horizontalAdvance(platform::toQt(tooWide))
+           < 2 * screen.width())
+        tooWide += "folder/";
+    const struct
+    {
+        const char *what;
+        std::string text;
+        bool fitsTheScreen;
+    } cases[] = {
+        {"the save question", documents::saverules::saveChangesQuestion(longPath), true},
+        {"a short message", "コンパイルするコードがありません。     "_sj, true},
+        {"a line wider than the screen", documents::saverules::saveChangesQuestion(tooWide), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        whileShown<QMessageBox>(
+            [&] {
+                platform::messageBox(nullptr,
+                                     c.text,
+                                     "Quorva",
+                                     platform::MsgButtons::YesNoCancel,
+                                     platform::MsgIcon::Warning);
+            },
+            [&](QMessageBox &box) {
+                QCoreApplication::processEvents();
+                auto *label = box.findChild<QLabel *>("qt_msgbox_label");
+                ASSERT_TRUE(label);
+                EXPECT_LE(box.frameGeometry().width(), screen.width());
+                EXPECT_TRUE(box.rect().contains(label->geometry()));
+                if (c.fitsTheScreen) {
+                    const QFontMetrics metrics(label->font());
+                    for (QString line : platform::toQt(c.text).split('\n')) {
+                        while (line.endsWith(' '))
+                            line.chop(1);
+                        EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+                            << line.toStdString();
+                    }
+                } else {
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                }
+                if (c.what == std::string("the save question")) {
+                    EXPECT_TRUE(box.grab().save(QString(QUORVA_BINARY_DIR) + "/save-question.png"));
+                }
+            });
+    }
 }
 
 } // namespace
