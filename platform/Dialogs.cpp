@@ -5,15 +5,20 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTreeView>
 
 namespace platform {
 
@@ -70,6 +75,45 @@ private:
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 };
+
+// The file dialog's size and date columns in the interface's locale: Qt's file model writes
+// them in the system locale, which is English under LANG=C.
+class LocalizedFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            if (files->isDir(source))
+                break;
+            return QLocale().formattedDataSize(files->size(source));
+        case 3:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's own file dialog, in the interface's language and locale. Its size, type and date
+// columns are sized for English texts; they follow the Japanese ones of the files shown.
+void prepareFileDialog(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new LocalizedFileColumns(&dialog));
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        for (int column = 1; column <= 3; ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
 
 // Qt's dialogs, each modal to its owner.
 class QtDialogs : public DialogProvider
@@ -136,7 +180,7 @@ public:
     std::optional<std::string> browseFolder(QWidget *owner, const std::string &title) override
     {
         QFileDialog dialog(owner, toQt(title));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        prepareFileDialog(dialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -196,7 +240,7 @@ private:
     static bool fileDialog(FileDialogRequest &request, bool save)
     {
         QFileDialog dialog(request.owner, toQt(request.title));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        prepareFileDialog(dialog);
         // The list shows each filter's caption alone; its patterns still filter the files.
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

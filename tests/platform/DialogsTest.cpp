@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Translations.h"
 
 #include "../support/ScriptedDialogs.h"
 #include "../support/TestEnv.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -160,6 +162,39 @@ TEST_F(QtFileDialogs, ShowTheCaptionsAndFilterByThePatterns)
                                               .toStdString(),
                                           "HTMLファイル （*.html）");
                                 shownFiles(dialog, {"sub", "page.html"});
+                            });
+}
+
+// Under LANG=C, Qt's file dialog wrote the folder type, sizes and dates in English.
+TEST_F(QtFileDialogs, SpeakJapaneseWhateverTheSystemLocale)
+{
+    platform::installJapaneseTranslations();
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const QFileInfo hello(dir + "/Hello.java");
+    platform::FileDialogRequest request;
+    request.filter = documents::saverules::openFilter();
+    request.filterIndex = 4;
+    request.fileName = platform::fromQt(hello.filePath());
+    whileShown<QFileDialog>(
+        [&] { platform::dialogs().openFile(request); },
+        [&](QFileDialog &dialog) {
+            auto rows = shownFiles(dialog, {"sub", "Hello.java", "page.html", "notes.txt"});
+            EXPECT_EQ(rows["sub"].at(2).toStdString(), "フォルダ");
+            EXPECT_EQ(rows["Hello.java"].at(1).toStdString(),
+                      japanese.formattedDataSize(hello.size()).toStdString());
+            EXPECT_EQ(rows["Hello.java"].at(3).toStdString(),
+                      japanese.toString(hello.lastModified(), QLocale::ShortFormat).toStdString());
+            EXPECT_TRUE(rows["Hello.java"].at(2).startsWith("Java "))
+                << rows["Hello.java"].at(2).toStdString();
+            EXPECT_FALSE(rows["Hello.java"].at(2).contains("source"))
+                << rows["Hello.java"].at(2).toStdString();
+        });
+    // The folder browser is the same dialog.
+    whileShown<QFileDialog>([&] { platform::dialogs().browseFolder(nullptr, "フォルダの参照"_sj); },
+                            [&](QFileDialog &dialog) {
+                                dialog.setDirectory(dir);
+                                EXPECT_EQ(shownFiles(dialog, {"sub"})["sub"].at(2).toStdString(),
+                                          "フォルダ");
                             });
 }
 
