@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/Labels.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "toolchain/CompileRules.h"
@@ -19,6 +20,7 @@ TCompileForm::TCompileForm(QWidget *parent)
     bold.setBold(true);
     RetLabel->setFont(bold);
     setFixedSize(362, 185);
+    platform::growLabelsToText(*this);
     connect(OKBtn, &QPushButton::clicked, this, &TCompileForm::OKBtnClick);
     FormCreate();
 }
@@ -50,6 +52,7 @@ void TCompileForm::start(const std::string &shortenedPath)
     normal.setBold(false);
     RetLabel->setFont(normal);
     RetLabel->setText(platform::toQt(toolchain::CompileWaitText()));
+    platform::growLabelsToText(*this);
 }
 
 void TCompileForm::finish(const std::string &text)
@@ -58,6 +61,7 @@ void TCompileForm::finish(const std::string &text)
     bold.setBold(true);
     RetLabel->setFont(bold);
     RetLabel->setText(platform::toQt(text));
+    platform::growLabelsToText(*this);
     OKBtn->setEnabled(true);
     OKBtn->setFocus();
     // The window comes to the front with the focus on OK, so that Return after a compile
