@@ -3,12 +3,12 @@
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/Labels.h"
 #include "platform/Screen.h"
 
 #include <QIcon>
 #include <QKeyEvent>
 
-#include <algorithm>
 #include <memory>
 
 // The icon lives in the core library's resources, which a static library must register itself.
@@ -46,9 +46,7 @@ TAboutBox::TAboutBox(QWidget *owner)
     green.setColor(QPalette::WindowText, platform::colors::toQColor(platform::colors::clGreen));
     ProductName->setPalette(green);
 
-    // The version label grows to its text, as a self-sizing label does: the installed font that
-    // stands in for the named one may be wider.
-    Comments->resize(std::max(Comments->width(), Comments->sizeHint().width()), Comments->height());
+    platform::growLabelsToText(*this);
 
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 

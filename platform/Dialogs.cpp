@@ -5,12 +5,20 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 
 namespace platform {
 
@@ -21,13 +29,99 @@ QStringList splitPatterns(const QString &patterns)
     return patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
 }
 
+// A message box whose lines break only where its text breaks them. QMessageBox wraps a text
+// wider than half the screen, and Japanese may be wrapped between any two characters, which
+// splits words. Here the box grows to its longest line; only a line wider than the screen wraps.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool result = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            fitToLines();
+        return result;
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        fitToLines();
+    }
+
+private:
+    void fitToLines()
+    {
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !isVisible() || !layout())
+            return;
+        label->setWordWrap(false);
+        layout()->activate();
+        int width = layout()->totalMinimumSize().width();
+        const int frame = frameGeometry().width() - geometry().width();
+        const int available = screen()->availableGeometry().width() - frame;
+        if (width > available) {
+            label->setWordWrap(true);
+            width = available;
+        }
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(width, height);
+        // The size is settled; Qt's own sizing must not run again on the requests made above.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
+// The file dialog's size and date columns in the interface's locale: Qt's file model writes
+// them in the system locale, which is English under LANG=C.
+class LocalizedFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            if (files->isDir(source))
+                break;
+            return QLocale().formattedDataSize(files->size(source));
+        case 3:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's own file dialog, in the interface's language and locale. Its size, type and date
+// columns are sized for English texts; they follow the Japanese ones of the files shown.
+void prepareFileDialog(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new LocalizedFileColumns(&dialog));
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        for (int column = 1; column <= 3; ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
 // Qt's dialogs, each modal to its owner.
 class QtDialogs : public DialogProvider
 {
 public:
     MsgResult messageBox(const MessageRequest &request) override
     {
-        QMessageBox box(request.owner);
+        MessageBox box(request.owner);
         box.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
         box.setWindowTitle(toQt(request.title));
         box.setTextFormat(Qt::PlainText);
@@ -86,7 +180,7 @@ public:
     std::optional<FilePath> browseFolder(QWidget *owner, const std::string &title) override
     {
         QFileDialog dialog(owner, toQt(title));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        prepareFileDialog(dialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -133,11 +227,11 @@ public:
 
     void showError(QWidget *owner, const std::string &text) override
     {
-        QMessageBox box(QMessageBox::Critical,
-                        QApplication::applicationName(),
-                        toQt(text),
-                        QMessageBox::Ok,
-                        owner);
+        MessageBox box(QMessageBox::Critical,
+                       QApplication::applicationName(),
+                       toQt(text),
+                       QMessageBox::Ok,
+                       owner);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
@@ -146,7 +240,9 @@ private:
     static bool fileDialog(FileDialogRequest &request, bool save)
     {
         QFileDialog dialog(request.owner, toQt(request.title));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        prepareFileDialog(dialog);
+        // The list shows each filter's caption alone; its patterns still filter the files.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save && !request.overwritePrompt)
@@ -168,7 +264,7 @@ private:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         request.fileName = FilePath::fromQt(dialog.selectedFiles().constFirst());
-        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        const qsizetype chosen = filterCaptions(request.filter).indexOf(dialog.selectedNameFilter());
         if (chosen >= 0)
             request.filterIndex = int(chosen) + 1;
         return true;
@@ -190,16 +286,18 @@ QStringList qtNameFilters(const std::string &filter)
     const QStringList parts = toQt(filter).split(u'|');
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString &description = parts.at(i);
         const QStringList patterns = splitPatterns(parts.at(i + 1));
-        // A description that already lists exactly these patterns is shown as it is.
-        static const QRegularExpression trailingList(QStringLiteral("\\(([^()]*)\\)\\s*$"));
-        const auto match = trailingList.match(description);
-        if (match.hasMatch() && splitPatterns(match.captured(1)) == patterns)
-            result << description;
-        else
-            result << description + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        result << parts.at(i) + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
+    return result;
+}
+
+QStringList filterCaptions(const std::string &filter)
+{
+    const QStringList parts = toQt(filter).split(u'|');
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        result << parts.at(i).simplified();
     return result;
 }
 

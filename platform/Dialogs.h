@@ -87,7 +87,9 @@ MsgResult messageBox(QWidget *owner,
                      MsgButtons buttons,
                      MsgIcon icon);
 
-// Qt name filters ("desc (pat1 pat2)") for the component library's "desc|pat1;pat2|..." filter.
+// Qt name filters ("caption (pat1 pat2)") for the component library's "caption|pat1;pat2|..."
+// filter, and the captions alone, as the file dialogs show them.
 QStringList qtNameFilters(const std::string &filter);
+QStringList filterCaptions(const std::string &filter);
 
 } // namespace platform

@@ -93,6 +93,10 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
 
     SourceRichEd->clearText();
 
+    // The form's position: uic applies only the size of a top-level form. The stored settings
+    // may move the window later.
+    move(221, 138);
+
     // FormCreate
     resize(700, 500);
 }
@@ -105,16 +109,18 @@ TMainForm::~TMainForm()
 
 void TMainForm::CreateStatusPanels()
 {
+    // The widths are those of the form's font; a panel whose text needs more, in the font that
+    // stands in for it, grows to its text (a fixed size policy keeps it at its size hint, which
+    // follows text and font). The last panel stretches to the window's edge.
     const int widths[] = {65, 75, 65, 50};
     for (int i = 0; i < 4; ++i) {
         auto *panel = new QLabel(StatusBar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
+        panel->setMinimumWidth(widths[i]);
         if (i < 3)
-            panel->setFixedWidth(widths[i]);
-        else
-            panel->setMinimumWidth(widths[i]);
+            panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         StatusBar->addWidget(panel, i == 3 ? 1 : 0);
         m_panels[i] = panel;
     }

@@ -3,6 +3,7 @@
 #include "shell/Main.h"
 
 #include "platform/Registry.h"
+#include "platform/Screen.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
@@ -15,16 +16,18 @@ class MainWindowSettings final : public SettingsTarget
 public:
     explicit MainWindowSettings(TMainForm &form)
         : f(form)
+        , m_bounds(form.pos(), form.size())
     {}
 
     std::int32_t windowWidth() const override { return f.width(); }
     std::int32_t windowHeight() const override { return f.height(); }
     std::int32_t windowLeft() const override { return f.x(); }
     std::int32_t windowTop() const override { return f.y(); }
-    void setWindowWidth(std::int32_t width) override { f.resize(width, f.height()); }
-    void setWindowHeight(std::int32_t height) override { f.resize(f.width(), height); }
-    void setWindowLeft(std::int32_t left) override { f.move(left, f.y()); }
-    void setWindowTop(std::int32_t top) override { f.move(f.x(), top); }
+    // The stored bounds are gathered and applied together (placeWindow).
+    void setWindowWidth(std::int32_t width) override { m_bounds.setWidth(width); }
+    void setWindowHeight(std::int32_t height) override { m_bounds.setHeight(height); }
+    void setWindowLeft(std::int32_t left) override { m_bounds.moveLeft(left); }
+    void setWindowTop(std::int32_t top) override { m_bounds.moveTop(top); }
 
     std::int32_t windowState() const override
     {
@@ -36,6 +39,8 @@ public:
     }
     void setWindowState(std::int32_t state) override
     {
+        // A maximized window returns to its bounds when restored: they come first.
+        placeWindow();
         static const Qt::WindowState states[] = {Qt::WindowNoState,
                                                  Qt::WindowMinimized,
                                                  Qt::WindowMaximized};
@@ -65,8 +70,26 @@ public:
     void setNavyChecked(bool checked) override { f.ViewMenuColor->setChecked(checked); }
     void SetEnvHint() override { f.SetEnvHint(); }
 
+    // Left and top are those of the frame, width and height those of the window. Bounds stored
+    // while a second monitor was plugged in may lie on no screen now: the window then goes where
+    // the user can reach it, and closing stores where it went.
+    void placeWindow()
+    {
+        if (m_placed)
+            return;
+        m_placed = true;
+        const QSize frame = f.frameGeometry().size() - f.size();
+        const QRect placed = platform::reachablePlacement({m_bounds.topLeft(),
+                                                           m_bounds.size() + frame},
+                                                          platform::workAreas());
+        f.resize(placed.size() - frame);
+        platform::moveFrame(f, placed.topLeft());
+    }
+
 private:
     TMainForm &f;
+    QRect m_bounds;
+    bool m_placed = false;
 };
 
 } // namespace
@@ -76,6 +99,7 @@ void TMainForm::LoadSettings()
     MainWindowSettings target(*this);
     platform::TRegistry registry(platform::Hive::CurrentUser);
     ::LoadSettings(target, registry);
+    target.placeWindow();
 }
 
 void TMainForm::SaveSettings()

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/Labels.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
 #include "toolchain/CompileRules.h"
@@ -19,6 +20,7 @@ TCompileForm::TCompileForm(QWidget *parent)
     bold.setBold(true);
     RetLabel->setFont(bold);
     setFixedSize(362, 185);
+    platform::growLabelsToText(*this);
     connect(OKBtn, &QPushButton::clicked, this, &TCompileForm::OKBtnClick);
     FormCreate();
 }
@@ -48,6 +50,7 @@ void TCompileForm::start(const QString &shortenedPath)
     normal.setBold(false);
     RetLabel->setFont(normal);
     RetLabel->setText(platform::toQt(toolchain::CompileWaitText()));
+    platform::growLabelsToText(*this);
 }
 
 void TCompileForm::finish(const std::string &text)
@@ -56,8 +59,20 @@ void TCompileForm::finish(const std::string &text)
     bold.setBold(true);
     RetLabel->setFont(bold);
     RetLabel->setText(platform::toQt(text));
+    platform::growLabelsToText(*this);
     OKBtn->setEnabled(true);
     OKBtn->setFocus();
+    // The window comes to the front with the focus on OK, so that Return after a compile
+    // presses OK and never reaches the editor.
+    raise();
+    activateWindow();
+}
+
+void TCompileForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Shown, it is the active window, so that keys typed during a compile come here.
+    activateWindow();
 }
 
 void TCompileForm::OKBtnClick()

@@ -25,6 +25,9 @@ public:
 
     void FormCreate();
     void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // The status window created at start-up.

@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Labels.h"
 #include "platform/Paths.h"
 #include "platform/Screen.h"
 
@@ -16,6 +17,7 @@ THtmlForm::THtmlForm(platform::FilePath &htmlFile, QWidget *parent)
     setupUi(this);
     setFont(platform::fonts::makeFont("ＭＳ Ｐゴシック"_sj, -12));
     setFixedSize(410, 128);
+    platform::growLabelsToText(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     platform::centreOnScreen(*this);

@@ -1,6 +1,8 @@
 #include "info/About.h"
 #include "info/Help.h"
 
+#include "Labels.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -123,6 +125,7 @@ TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
     EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(labelsCuttingTheirText(form).join("; ").toStdString(), "");
     saveShot(form, "help.png");
 
     memo->setFocus();
@@ -168,11 +171,17 @@ TEST(AboutBox, ShowsItsControlsWhereTheyBelong)
     for (const auto &c : controls) {
         QWidget *widget = child<QWidget>(box, c.name);
         ASSERT_TRUE(widget);
-        if (widget->objectName() == "Comments") {
-            // Grows to its text from its place, like a self-sizing label.
-            EXPECT_EQ(widget->pos(), c.geometry.topLeft());
-            EXPECT_EQ(widget->height(), c.geometry.height());
-            EXPECT_GE(widget->width(), std::max(c.geometry.width(), widget->sizeHint().width()));
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (label && c.text) {
+            // A label may grow to its text from its place: a centred one about its centre.
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(widget->y(), c.geometry.y());
+            EXPECT_GE(widget->width(), c.geometry.width());
+            EXPECT_GE(widget->height(), c.geometry.height());
+            if (label->alignment() & Qt::AlignHCenter)
+                EXPECT_LE(std::abs(widget->geometry().center().x() - c.geometry.center().x()), 1);
+            else
+                EXPECT_EQ(widget->x(), c.geometry.x());
         } else {
             EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
         }
@@ -197,6 +206,7 @@ TEST(AboutBox, ShowsItsControlsWhereTheyBelong)
     EXPECT_TRUE(child<QPushButton>(box, "OKButton")->isDefault());
 
     box.show();
+    EXPECT_EQ(labelsCuttingTheirText(box).join("; ").toStdString(), "");
     saveShot(box, "about.png");
 }
 

@@ -1,10 +1,12 @@
 #include "MainFormFixture.h"
 
+#include "platform/Fonts.h"
 #include "platform/Registry.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -40,6 +42,8 @@ TEST_F(MainFormTest, StartsWithTheUntitledMainPage)
     EXPECT_TRUE(form->BinDir.isEmpty());
     EXPECT_EQ(form->width(), 700);
     EXPECT_EQ(form->height(), 500);
+    EXPECT_EQ(form->x(), 221); // the form's position, not the screen's corner
+    EXPECT_EQ(form->y(), 138);
     EXPECT_EQ(form->BatchPath, platform::folders::privateTempDir() + "~$$.sh");
     EXPECT_EQ(form->PifPath, platform::folders::privateTempDir() + "~$$.pif");
     EXPECT_EQ(form->RetFile, "~ret.tmp");
@@ -171,8 +175,57 @@ TEST_F(MainFormTest, ACloseThatGoesThroughWritesSettingsAndHistory)
     platform::TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Norvane\\Quorva", false));
     EXPECT_EQ(registry.ReadInteger("WindowWidth"), 700);
+    EXPECT_EQ(registry.ReadInteger("WindowLeft"), 221);
+    EXPECT_EQ(registry.ReadInteger("WindowTop"), 138);
     EXPECT_EQ(registry.ReadInteger("TabPos"), 5);
     EXPECT_TRUE(platform::paths::fileExists(path("History")));
+}
+
+// The panel widths are those of the form's font: the installed font that stands in for it, or
+// a longer text, needs more, and the panel grows to it.
+TEST_F(MainFormTest, NoStatusPanelCutsItsText)
+{
+    const QFont fonts[] = {form->StatusBar->font(),
+                           platform::fonts::makeFont(platform::fonts::kPGothic, -12),
+                           platform::fonts::makeFont(platform::fonts::kPGothic, -20)};
+    const struct
+    {
+        int panel;
+        const char *text;
+        int designWidth;
+    } texts[] = {
+        {0, "       1:   1", 65},
+        {0, "    1234:  43", 65},
+        {0, "99999999:9999", 65},
+        {0, "       7:123456", 65},
+        {1, "変更あり", 75},
+        {1, "", 75},
+        {2, "挿入", 65},
+        {2, "上書き", 65},
+    };
+    for (const QFont &font : fonts) {
+        form->StatusBar->setFont(font);
+        for (const auto &t : texts) {
+            SCOPED_TRACE(font.family().toStdString() + " " + std::to_string(font.pixelSize())
+                         + "px, \"" + t.text + "\"");
+            form->setPanelText(t.panel, platform::fromQt(QString::fromUtf8(t.text)));
+            const auto *label = form->findChild<QLabel *>(QString("StatusPanel%1").arg(t.panel));
+            ASSERT_TRUE(label);
+            // The status bar and the window lay themselves out again, a round each.
+            const auto fits = [label] {
+                return label->width() >= label->sizeHint().width()
+                       && label->height() >= label->sizeHint().height();
+            };
+            EXPECT_TRUE(QTest::qWaitFor(fits, 1000))
+                << label->width() << "x" << label->height() << " for a text needing "
+                << label->sizeHint().width() << "x" << label->sizeHint().height();
+            EXPECT_GE(label->width(), t.designWidth);
+        }
+    }
+    form->StatusBar->setFont(fonts[1]);
+    form->setPanelText(0, "    1234:  43");
+    QTest::qWait(50);
+    EXPECT_TRUE(form->StatusBar->grab().save(QString(QUORVA_BINARY_DIR) + "/status-bar.png"));
 }
 
 TEST_F(MainFormTest, TabNeverMovesTheFocusOutOfTheMessagePane)

@@ -1,9 +1,13 @@
 #include "MainFormFixture.h"
 
 #include "platform/Colors.h"
+#include "platform/Registry.h"
+#include "shell/Settings.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -12,15 +16,97 @@ class SettingsRoundTripTest : public MainFormFixture
 protected:
     void closeAndReopen()
     {
+        close();
+        reopen();
+    }
+    void close()
+    {
         QCloseEvent close;
         QCoreApplication::sendEvent(form.get(), &close);
         ASSERT_TRUE(close.isAccepted());
         form.reset();
+    }
+    void reopen()
+    {
         form = std::make_unique<TMainForm>();
         form->show();
         QCoreApplication::processEvents();
     }
+    static QRect storedBounds()
+    {
+        platform::TRegistry registry;
+        EXPECT_TRUE(registry.OpenKey(kSettingsKey, false));
+        return {registry.ReadInteger("WindowLeft").value_or(-1),
+                registry.ReadInteger("WindowTop").value_or(-1),
+                registry.ReadInteger("WindowWidth").value_or(-1),
+                registry.ReadInteger("WindowHeight").value_or(-1)};
+    }
+    static void store(const QRect &bounds, int state)
+    {
+        platform::TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+        registry.WriteInteger("WindowWidth", bounds.width());
+        registry.WriteInteger("WindowHeight", bounds.height());
+        registry.WriteInteger("WindowLeft", bounds.left());
+        registry.WriteInteger("WindowTop", bounds.top());
+        registry.WriteInteger("WindowState", state);
+        registry.CloseKey();
+    }
 };
+
+std::string bounds(const QRect &r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width())
+           + "x" + std::to_string(r.height());
+}
+
+// A position stored while a second monitor was plugged in must not open the window where no
+// screen shows it, nor be written back so that it stays lost.
+TEST_F(SettingsRoundTripTest, AWindowStoredOffTheScreensOpensWhereTheUserCanReachIt)
+{
+    // The stored left and top are those of the frame; width and height those of the window.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int frameWidth = form->frameGeometry().width() - form->width();
+    const int frameHeight = form->frameGeometry().height() - form->height();
+    const int right = screen.right() + 1;
+    const struct
+    {
+        const char *what;
+        QRect stored;
+        int state;
+        QRect opened;
+    } cases[] = {
+        {"on the screen", {40, 30, 500, 400}, 0, {40, 30, 500, 400}},
+        {"right of the screen",
+         {right + 2000, 138, 700, 500},
+         0,
+         {right - 700 - frameWidth, 138, 700, 500}},
+        {"above and left", {-3000, -2000, 640, 420}, 0, {screen.left(), screen.top(), 640, 420}},
+        {"larger than the screen",
+         {right + 10, 50, screen.width() + 300, screen.height() + 200},
+         0,
+         {screen.left(), screen.top(), screen.width() - frameWidth, screen.height() - frameHeight}},
+        {"maximized over bounds off the screen",
+         {right + 2000, 100, 600, 400},
+         2,
+         {right - 600 - frameWidth, 100, 600, 400}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        close();
+        store(c.stored, c.state);
+        reopen();
+        if (c.state == 2) {
+            EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+            form->setWindowState(Qt::WindowNoState);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(bounds({form->pos(), form->size()}), bounds(c.opened));
+        close();
+        EXPECT_EQ(bounds(storedBounds()), bounds(c.opened));
+        reopen();
+    }
+}
 
 TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
 {

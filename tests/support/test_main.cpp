@@ -9,7 +9,9 @@
 int main(int argc, char **argv)
 {
     testenv::root();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Without an X display, a program meant for one still runs, and its tests say why they skip.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quorva");

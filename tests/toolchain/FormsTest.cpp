@@ -3,6 +3,7 @@
 #include "toolchain/Html.h"
 
 #include "platform/Cp932.h"
+#include "tests/support/Labels.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnv.h"
 
@@ -22,7 +23,9 @@ TEST(TCompileForm, LayoutAndStates)
         EXPECT_NE(form.findChild<QWidget *>(name), nullptr) << name;
 
     form.show();
+    EXPECT_EQ(labelsCuttingTheirText(form).join("; ").toStdString(), "");
     form.start(form.shortenedPath(fp("/home/u/Quorva/work/untitled.java")));
+    EXPECT_EQ(labelsCuttingTheirText(form).join("; ").toStdString(), "");
     EXPECT_FALSE(form.OKBtn->isEnabled());
     EXPECT_FALSE(form.RetLabel->font().bold());
     EXPECT_EQ(form.RetLabel->text(),
@@ -33,6 +36,8 @@ TEST(TCompileForm, LayoutAndStates)
     EXPECT_TRUE(form.OKBtn->isEnabled());
     EXPECT_TRUE(form.RetLabel->font().bold());
     EXPECT_EQ(form.RetLabel->text(), QString::fromUtf8("終了 :             エラーがあります。"));
+    EXPECT_EQ(labelsCuttingTheirText(form).join("; ").toStdString(), "");
+    EXPECT_TRUE(form.grab().save(QString(QUORVA_BINARY_DIR) + "/compile-status.png"));
     EXPECT_EQ(utf8(toolchain::CompileDoneText()), "終了 :             コンパイル");
 
     form.OKBtn->click();
@@ -63,6 +68,9 @@ TEST_F(HtmlChooser, ShowsThePageAndPicksAnother)
     EXPECT_EQ(form.SavedHtmlPath, page);
     EXPECT_TRUE(form.HtmlEdit->isReadOnly());
     EXPECT_TRUE(form.HtmlEdit->text().endsWith("Hello.html"));
+    form.show();
+    EXPECT_EQ(labelsCuttingTheirText(form).join("; ").toStdString(), "");
+    EXPECT_TRUE(form.grab().save(QString(QUORVA_BINARY_DIR) + "/html-chooser.png"));
 
     dialogs.fileAnswers = {{other, 0}};
     form.HtmlRefBtn->click();
