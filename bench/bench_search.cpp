@@ -44,6 +44,15 @@ public:
 };
 
 // `lines` lines of 48 characters and CR LF (50 bytes each); every second one holds "target".
+std::string makeText(int lines);
+
+// What a run over makeText(lines) measures, said in the label of the result.
+std::string textLabel(int lines)
+{
+    return std::to_string(lines * 50 / 1'000'000) + " MB, " + std::to_string(lines / 2)
+           + " occurrences";
+}
+
 std::string makeText(int lines)
 {
     std::string text;
@@ -97,6 +106,7 @@ void BM_ReplaceAll(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.counters["occurrences"] = static_cast<double>(state.range(0) / 2);
+    state.SetLabel(textLabel(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_ReplaceAll)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -112,6 +122,7 @@ void BM_StringReplaceAndSetText(benchmark::State &state)
         editor.setText(plainReplace(text, "target", "renamed"));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(textLabel(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_StringReplaceAndSetText)
     ->Arg(100000)
