@@ -23,7 +23,8 @@ struct CompilerPosition
 // Reads "file:line: text" from the beginning of text (a drive letter's colon is skipped).
 CompilerPosition ParseCompilerMessage(std::string_view text);
 
-// True for a positioned message whose text after "file:line: " starts with "warning:".
+// True for a positioned message whose text after "file:line: " starts with javac's warning
+// marker in any of the languages the JDK's compiler speaks ("warning:", "警告:", "Warnung:").
 bool IsCompilerWarning(std::string_view line);
 
 // The pane's items: the text split at CR LF, CR or LF; a final line break gives no empty item.

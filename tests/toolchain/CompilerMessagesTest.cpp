@@ -70,13 +70,31 @@ TEST(ParseCompilerMessage, KeepsJapanesePathsByteForByte)
     EXPECT_EQ(p.ErrorLine, 4);
 }
 
-TEST(IsCompilerWarning, OnlyPositionedWarningLines)
+TEST(IsCompilerWarning, OnlyPositionedWarningLinesInEveryLanguageOfJavac)
 {
-    EXPECT_TRUE(IsCompilerWarning("/w/A.java:3: warning: [removal] Applet has been deprecated"));
-    EXPECT_TRUE(IsCompilerWarning("C:\\w\\A.java:3: warning: x"));
-    EXPECT_FALSE(IsCompilerWarning("/w/A.java:3: error: ';' expected"));
-    EXPECT_FALSE(IsCompilerWarning("warning: [options] bootstrap class path not set"));
-    EXPECT_FALSE(IsCompilerWarning("/w/A.java:3: missing warning: x"));
+    struct Case
+    {
+        std::string line;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"/w/A.java:3: warning: [removal] Applet has been deprecated", true},
+        {"C:\\w\\A.java:3: warning: x", true},
+        // JDK 17's Japanese resource has no blank after the colon, later ones have one; the
+        // Simplified Chinese one writes the same two characters.
+        {"/w/A.java:2: 警告:[removal] java.appletのAppletは推奨されておらず"_sj, true},
+        {"/w/A.java:2: 警告: [removal] java.appletのAppletは推奨されておらず"_sj, true},
+        {"/w/A.java:2: Warnung: [removal] Applet in java.applet ist veraltet", true},
+        {"/w/A.java:3: error: ';' expected", false},
+        {"/w/A.java:3: エラー: ';'がありません"_sj, false},
+        {"/w/A.java:3: Fehler: ';' erwartet", false},
+        {"warning: [options] bootstrap class path not set", false},
+        {"警告:[options] ブートストラップ・クラスパスが設定されていません"_sj, false},
+        {"/w/A.java:3: missing warning: x", false},
+        {"/w/警告.java:3: error: x"_sj, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsCompilerWarning(c.line), c.warning) << platform::toQt(c.line).toStdString();
 }
 
 TEST(SplitOutputLines, SplitsAtEveryKindOfLineBreak)
@@ -115,4 +133,13 @@ TEST(FirstErrorIndex, SkipsWarningsAndUnpositionedLines)
     EXPECT_EQ(FirstErrorIndex(lines), 4);
     EXPECT_EQ(FirstErrorIndex({lines[0], lines[1], lines[6]}), -1);
     EXPECT_EQ(FirstErrorIndex({}), -1);
+
+    const std::vector<std::string> japanese = {
+        "/w/untitled.java:4: 警告:[removal] java.appletのAppletは推奨されておらず"_sj,
+        "public class untitled extends Applet {",
+        "/w/untitled.java:6: エラー: ';'がありません"_sj,
+        "エラー1個"_sj,
+        "警告1個"_sj,
+    };
+    EXPECT_EQ(FirstErrorIndex(japanese), 2);
 }

@@ -126,6 +126,46 @@ TEST_F(JavaToolchain, BrokenSourceGivesItsFirstErrorPosition)
     EXPECT_TRUE(excerptFound);
 }
 
+TEST_F(JavaToolchain, TheFirstErrorIsFoundBehindAWarningInEachLanguageOfJavac)
+{
+    // javac writes its messages in the locale's encoding; Japanese needs one that holds it.
+    ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const std::string file = sourceIn("warns", data("WarnsThenFails.java"), "WarnsThenFails.java");
+    struct Case
+    {
+        const char *language;
+        const char *country;
+        const char *warningWord; // how javac's resources for the language say it
+    };
+    const Case cases[] = {
+        {"en", "US", "warning:"},
+        {"ja", "JP", "警告:"},
+        {"zh", "CN", "警告:"},
+        {"de", "DE", nullptr}, // JDK 17 has no German messages; later JDKs do
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> arguments = {std::string("-J-Duser.language=") + c.language,
+                                              std::string("-J-Duser.country=") + c.country};
+        for (const std::string &a : JavacArguments(file))
+            arguments.push_back(a);
+        const auto run = RunCaptured(JavacPath(binDir), arguments, kCompileFolder);
+        const CompileResult r = EvaluateCompile(run, JavacPath(binDir));
+        const std::string shown = utf8(run.output);
+        if (c.warningWord) {
+            ASSERT_NE(shown.find(std::string(file.substr(file.rfind('/') + 1))
+                                 + ":1: " + c.warningWord),
+                      std::string::npos)
+                << c.language << ": javac did not warn first in its own words:\n"
+                << shown;
+        }
+        ASSERT_TRUE(r.hasErrors) << c.language;
+        ASSERT_GE(r.firstError, 0) << c.language << "\n" << shown;
+        EXPECT_EQ(ParseCompilerMessage(r.lines[std::size_t(r.firstError)]).ErrorLine, 3)
+            << c.language << "\n"
+            << shown;
+    }
+}
+
 TEST_F(JavaToolchain, AStringLiteralInCp932SurvivesTheCompile)
 {
     const std::string source = "class untitled {\r\n  public static void main(String a[]) {\r\n"
