@@ -3,13 +3,13 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "toolchain/ProcessLaunch.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace toolchain {
@@ -62,11 +62,10 @@ std::string RunScriptText(const RunScriptParams &p)
 
 void WriteRunScript(const std::string &path, const std::string &text)
 {
-    QSaveFile file(platform::toQt(path));
     const std::string local = platform::cp932::toLocal(text);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(local.data(), qint64(local.size())) != qint64(local.size()) || !file.commit())
-        throw platform::Error("ファイル \""_sj + path + "\" に書き込めません。"_sj);
+    if (const auto failure = platform::files::replaceContent(platform::toQt(path), local))
+        throw platform::Error("ファイル \""_sj + path + "\" に書き込めません。\n"_sj
+                              + platform::systemErrorText(failure->error));
 }
 
 std::string RunArgument(bool applet, const std::string &currentFile, const std::string &htmlFile)
