@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -269,6 +271,45 @@ TEST(Terminal, FindsTheTerminalNamedInTheEnvironment)
     ScopedEnv terminal("TERMINAL", fake.toLocal8Bit());
     EXPECT_EQ(InterpreterPrefix(),
               (std::vector<std::string>{platform::fromQt(fake), "-e", "/bin/sh"}));
+}
+
+TEST(Terminal, XtermGetsAFontWithJapaneseGlyphsInUtf8AndOtherTerminalsNothing)
+{
+    const QString bin = testenv::freshDir("terminals");
+    const QString fake = QString(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh";
+    ASSERT_TRUE(QFile::copy(fake, bin + "/xterm"));
+    ASSERT_TRUE(QFile::link(bin + "/xterm", bin + "/x-terminal-emulator"));
+    ScopedEnv path("PATH", bin.toLocal8Bit());
+
+    const std::string font = JapaneseTerminalFont();
+    ASSERT_FALSE(font.empty()) << "no font with Japanese glyphs is installed (fonts-ipafont)";
+    EXPECT_TRUE(
+        QFontDatabase::writingSystems(platform::toQt(font)).contains(QFontDatabase::Japanese));
+    if (QFontDatabase::hasFamily("IPAGothic")) { // the editor's font, by any of its names
+        EXPECT_EQ(QFontInfo(QFont(platform::toQt(font))).family(),
+                  QFontInfo(QFont("IPAGothic")).family());
+    }
+    const std::string x = platform::fromQt(bin) + "/x-terminal-emulator";
+    const std::string xterm = platform::fromQt(bin) + "/xterm";
+    const std::string other = platform::fromQt(fake);
+
+    struct Case
+    {
+        QByteArray terminal; // $TERMINAL
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        // The default terminal is a link to xterm.
+        {"",
+         {x, "-fa", "monospace:lang=en", "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"}},
+        {"xterm",
+         {xterm, "-fa", "monospace:lang=en", "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"}},
+        {fake.toLocal8Bit(), {other, "-e", "/bin/sh"}},
+    };
+    for (const Case &c : cases) {
+        ScopedEnv terminal("TERMINAL", c.terminal);
+        EXPECT_EQ(InterpreterPrefix(), c.command) << c.terminal.toStdString();
+    }
 }
 
 TEST_F(JavaToolchain, AppletViewerShowsTheAppletTemplate)
