@@ -218,6 +218,34 @@ TEST_F(JavaToolchain, RunsTheApplicationInATerminalAndCleansUp)
     EXPECT_FALSE(QFile::exists(dir + "/~ret.tmp"));
 }
 
+TEST_F(JavaToolchain, BlanksInTheFoldersOfTheJdkAndTheSourceDoNoHarm)
+{
+    // The JDK reached through a folder whose path has blanks, as a user may have installed it.
+    const QString jdks = testenv::freshDir("Java SDKs");
+    ASSERT_TRUE(QFile::link(QFileInfo(platform::toQt(binDir)).absolutePath(), jdks + "/jdk 17"));
+    const std::string spacedBin = platform::fromQt(jdks) + "/jdk 17/bin";
+    const std::string file = sourceIn("my programs/first one", data("application.java"));
+    ASSERT_FALSE(CompileSource(spacedBin, file).hasErrors);
+    EXPECT_TRUE(QFile::exists(dir + "/untitled.class"));
+
+    const QString log = testenv::freshDir("terminal log") + "/log.txt";
+    ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
+    ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
+    RunRequest request;
+    request.BinDir = spacedBin;
+    request.CurrentFile = file;
+    request.CurrentDir = platform::fromQt(dir) + "/";
+    request.BatchPath = platform::folders::privateTempDir() + "~$$.sh";
+    request.PifPath = platform::folders::privateTempDir() + "~$$.pif";
+    request.RetFile = "~ret.tmp";
+    request.ProgramType = 1;
+    ScriptedDialogs dialogs;
+    RunProgram(nullptr, request);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_NE(testenv::readFile(log).find("Hello World!"), std::string::npos)
+        << testenv::readFile(log);
+}
+
 TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
 {
     const std::string file = sourceIn("run applet", data("applet.java"));
