@@ -2,84 +2,49 @@
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <unistd.h>
 
 namespace documents::fileio {
 
 namespace {
 
-[[noreturn]] void fail(const platform::FilePath &path, const char *what, const QString &reason)
+[[noreturn]] void fail(const platform::FilePath &path, const char *what, int error)
 {
     throw platform::Error("ファイル \""_sj + path.toText() + "\" "_sj
                           + platform::fromQt(QString::fromUtf8(what)) + "\n"
-                          + platform::fromQt(reason));
-}
-
-// Follows a chain of symbolic links to the name that finally holds the data; a dangling link
-// yields the missing target, which the write then creates.
-QString resolveLinks(const QString &name)
-{
-    QString current = name;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        current = info.symLinkTarget();
-    }
-    return current;
+                          + platform::systemErrorText(error));
 }
 
 } // namespace
 
 std::string readWholeFile(const platform::FilePath &path)
 {
-    QFile file(path.toQt());
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, "を開けません。", file.errorString());
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const qint64 n = file.read(buffer, sizeof buffer);
-        if (n < 0)
-            fail(path, "を読み込めません。", file.errorString());
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    if (const auto failure = platform::files::readContent(path, bytes)) {
+        fail(path,
+             failure->step == platform::files::Failure::Step::Open ? "を開けません。"
+                                                                   : "を読み込めません。",
+             failure->error);
     }
     return bytes;
 }
 
 void writeWholeFile(const platform::FilePath &path, std::string_view bytes)
 {
-    const QString target = resolveLinks(path.toQt());
-    const QFileInfo existing(target);
-    if (existing.isDir())
-        fail(path, "を作成できません。", QStringLiteral("Is a directory"));
+    const platform::FilePath target = platform::files::resolveLinks(path);
     // A file the user made read-only is not replaced behind their back.
-    if (existing.exists() && !existing.isWritable())
-        fail(path, "を作成できません。", QStringLiteral("Permission denied"));
-
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, "を作成できません。", file.errorString());
-    if (existing.exists() && !file.setPermissions(existing.permissions())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(path, "を作成できません。", reason);
+    if (::access(target.native().c_str(), F_OK) == 0 && ::access(target.native().c_str(), W_OK) != 0
+        && errno == EACCES)
+        fail(path, "を作成できません。", EACCES);
+    if (const auto failure = platform::files::replaceContent(target, bytes)) {
+        fail(path,
+             failure->step == platform::files::Failure::Step::Create ? "を作成できません。"
+                                                                     : "に書き込めません。",
+             failure->error);
     }
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(path, "に書き込めません。", reason);
-    }
-    if (!file.commit())
-        fail(path, "に書き込めません。", file.errorString());
 }
 
 } // namespace documents::fileio

@@ -2,13 +2,13 @@
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace association {
@@ -179,20 +179,24 @@ namespace {
 
 using namespace association;
 
-[[noreturn]] void cannotWrite(const QString &path, const QString &reason)
+[[noreturn]] void cannotWrite(const QString &path, int error)
 {
     throw platform::Error(
-        platform::fromQt(QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(path, reason)));
+        platform::fromQt(QStringLiteral("ファイル %1 に書き込めません。\n").arg(path))
+        + platform::systemErrorText(error));
 }
 
 void writeAtomically(const QString &path, const QString &text)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        cannotWrite(path, QStringLiteral("フォルダを作成できません。"));
-    QSaveFile file(path);
+    const platform::FilePath file = platform::FilePath::fromQt(path);
+    if (const int error = platform::files::makeFolders(file.folder()))
+        cannotWrite(path, error);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        cannotWrite(path, file.errorString());
+    if (const auto failure = platform::files::replaceContent(file,
+                                                             std::string_view(bytes.constData(),
+                                                                              std::size_t(
+                                                                                  bytes.size()))))
+        cannotWrite(path, failure->error);
 }
 
 QString readText(const QString &path)

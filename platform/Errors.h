@@ -28,6 +28,10 @@ void guarded(F &&handler);
 
 void showErrorMessage(const std::string &message);
 
+// Why a system call failed, told to the user in Japanese (CP932): the one place where a system
+// error number (errno) becomes text, so every message gives the same reason in the same words.
+std::string systemErrorText(int error);
+
 template<typename F>
 void guarded(F &&handler)
 {

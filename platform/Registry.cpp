@@ -2,15 +2,16 @@
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -25,26 +26,44 @@ bool isLead(unsigned char c)
 }
 
 // ASCII letters folded to lower case; the trail byte of a double-byte character is left alone,
-// so two different kana never compare equal.
-std::string fold(std::string_view text)
+// so two different kana never compare equal. `trail` carries the state from byte to byte.
+unsigned char foldByte(char c, bool &trail)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (isLead(c) && i + 1 < text.size()) {
-            out += text[i];
-            out += text[++i];
-        } else {
-            out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
-        }
+    const auto byte = static_cast<unsigned char>(c);
+    if (trail) {
+        trail = false;
+        return byte;
     }
-    return out;
+    if (isLead(byte)) {
+        trail = true;
+        return byte;
+    }
+    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+// -1, 0 or 1 as the first `length` bytes of a compare below, equal to, or above those of b.
+int compareFolded(std::string_view a, std::string_view b, std::size_t length)
+{
+    bool trailA = false;
+    bool trailB = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char x = foldByte(a[i], trailA);
+        const unsigned char y = foldByte(b[i], trailB);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
 }
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && fold(a) == fold(b);
+    return a.size() == b.size() && compareFolded(a, b, a.size()) == 0;
+}
+
+// True when `name` begins with `prefix`, ignoring case as names are compared.
+bool startsWithName(std::string_view name, std::string_view prefix)
+{
+    return name.size() >= prefix.size() && compareFolded(name, prefix, prefix.size()) == 0;
 }
 
 std::string_view hiveName(Hive hive)
@@ -233,16 +252,9 @@ RegistryData RegistryData::parse(const QByteArray &text)
         }
         if (!current)
             continue; // the header line, or values of a section that could not be read
-        if (auto value = readValueLine(line)) {
-            auto &values = current->values;
-            auto it = std::find_if(values.begin(), values.end(), [&](const auto &entry) {
-                return sameName(entry.first, value->first);
-            });
-            if (it != values.end())
-                it->second = value->second;
-            else
-                values.emplace(value->first, value->second);
-        }
+        // A name given twice keeps its first spelling and its last value.
+        if (auto value = readValueLine(line))
+            current->values.insert_or_assign(std::move(value->first), std::move(value->second));
     }
     return data;
 }
@@ -273,50 +285,48 @@ QByteArray RegistryData::serialize() const
 
 RegistryData::Key *RegistryData::find(Hive hive, const std::string &path)
 {
-    const std::string wanted = fold(fullName(hive, path));
-    for (auto &[name, key] : m_keys) {
-        if (fold(name) == wanted)
-            return &key;
-    }
-    return nullptr;
+    const auto it = m_keys.find(fullName(hive, path));
+    return it == m_keys.end() ? nullptr : &it->second;
 }
 
 RegistryData::Key &RegistryData::create(Hive hive, const std::string &path)
 {
-    if (Key *key = find(hive, path))
-        return *key;
-    return m_keys[fullName(hive, path)];
+    return m_keys.try_emplace(fullName(hive, path)).first->second;
 }
 
 bool RegistryData::remove(Hive hive, const std::string &path)
 {
     if (normalizePath(path).empty())
         return false; // a hive itself cannot be deleted
-    const std::string wanted = fold(fullName(hive, path));
+    const std::string wanted = fullName(hive, path);
+    bool removed = m_keys.erase(wanted) > 0;
+    // The subkeys follow each other in the order of names.
     const std::string below = wanted + '\\';
-    bool removed = false;
-    for (auto it = m_keys.begin(); it != m_keys.end();) {
-        const std::string name = fold(it->first);
-        if (name == wanted || name.starts_with(below)) {
-            it = m_keys.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
+    for (auto it = m_keys.lower_bound(below);
+         it != m_keys.end() && startsWithName(it->first, below);) {
+        it = m_keys.erase(it);
+        removed = true;
     }
     return removed;
 }
 
 bool RegistryData::exists(Hive hive, const std::string &path) const
 {
-    const std::string wanted = fold(fullName(hive, path));
-    const std::string below = wanted + '\\';
     if (normalizePath(path).empty())
         return true;
-    return std::any_of(m_keys.begin(), m_keys.end(), [&](const auto &entry) {
-        const std::string name = fold(entry.first);
-        return name == wanted || name.starts_with(below);
-    });
+    const std::string wanted = fullName(hive, path);
+    if (m_keys.contains(wanted))
+        return true;
+    // A key that only has subkeys exists too.
+    const std::string below = wanted + '\\';
+    const auto it = m_keys.lower_bound(below);
+    return it != m_keys.end() && startsWithName(it->first, below);
+}
+
+bool RegistryNameLess::operator()(std::string_view a, std::string_view b) const
+{
+    const int order = compareFolded(a, b, std::min(a.size(), b.size()));
+    return order != 0 ? order < 0 : a.size() < b.size();
 }
 
 QString RegistryStore::defaultFilePath()
@@ -338,21 +348,31 @@ RegistryData RegistryStore::load() const
 
 void RegistryStore::save(const RegistryData &data)
 {
-    const auto fail = [this](const QString &reason) {
-        throw Error(fromQt(QStringLiteral("設定ファイル %1 に書き込めません。\n%2")
-                               .arg(QDir::toNativeSeparators(m_filePath), reason)));
+    const auto fail = [this](int error) {
+        throw Error(fromQt(QStringLiteral("設定ファイル %1 に書き込めません。\n").arg(m_filePath))
+                    + systemErrorText(error));
     };
-    const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        fail(QStringLiteral("フォルダ %1 を作成できません。").arg(folder));
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
+    const FilePath file = FilePath::fromQt(m_filePath);
+    if (const int error = files::makeFolders(file.folder()))
+        fail(error);
     const QByteArray bytes = data.serialize();
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
-    if (!file.commit())
-        fail(file.errorString());
+    if (const auto failure = files::replaceContent(file,
+                                                   std::string_view(bytes.constData(),
+                                                                    std::size_t(bytes.size()))))
+        fail(failure->error);
+}
+
+std::optional<RegistryStore::Stamp> RegistryStore::stamp() const
+{
+    struct stat st
+    {};
+    if (::stat(QFile::encodeName(m_filePath).constData(), &st) != 0)
+        return std::nullopt;
+    return Stamp{std::uint64_t(st.st_dev),
+                 std::uint64_t(st.st_ino),
+                 std::uint64_t(st.st_size),
+                 std::int64_t(st.st_mtim.tv_sec),
+                 std::int64_t(st.st_mtim.tv_nsec)};
 }
 
 TRegistry::TRegistry(Hive root, RegistryStore store)
@@ -360,18 +380,55 @@ TRegistry::TRegistry(Hive root, RegistryStore store)
     , m_store(std::move(store))
 {}
 
+TRegistry::~TRegistry()
+{
+    try {
+        flush();
+    } catch (const Error &) {
+    }
+}
+
+RegistryData &TRegistry::data()
+{
+    const std::optional<RegistryStore::Stamp> now = m_store.stamp();
+    if (!m_loaded || now != m_stamp) {
+        m_data = m_store.load();
+        m_stamp = now;
+        m_loaded = true;
+        for (const Change &change : m_unwritten)
+            apply(change);
+    }
+    return m_data;
+}
+
+void TRegistry::apply(const Change &change)
+{
+    auto &values = m_data.create(m_root, change.key).values;
+    if (change.value)
+        values.insert_or_assign(change.value->first, change.value->second);
+}
+
+void TRegistry::flush()
+{
+    if (m_unwritten.empty())
+        return;
+    RegistryData &current = data();
+    m_unwritten.clear();
+    // Until the file is written the data holds more than the file; a failure drops the changes.
+    m_loaded = false;
+    m_store.save(current);
+    m_stamp = m_store.stamp();
+    m_loaded = true;
+}
+
 bool TRegistry::OpenKey(const std::string &path, bool canCreate)
 {
-    RegistryData data = m_store.load();
-    if (!data.exists(m_root, path)) {
+    if (!data().exists(m_root, path)) {
         if (!canCreate)
             return false;
-        data.create(m_root, path);
-        try {
-            m_store.save(data);
-        } catch (const Error &) {
-            return false;
-        }
+        Change created{normalizePath(path), std::nullopt};
+        apply(created);
+        m_unwritten.push_back(std::move(created));
     }
     m_currentKey = normalizePath(path);
     return true;
@@ -380,23 +437,28 @@ bool TRegistry::OpenKey(const std::string &path, bool canCreate)
 void TRegistry::CloseKey()
 {
     m_currentKey.reset();
+    flush();
 }
 
 bool TRegistry::KeyExists(const std::string &path)
 {
-    return m_store.load().exists(m_root, path);
+    return data().exists(m_root, path);
 }
 
 bool TRegistry::DeleteKey(const std::string &path)
 {
-    RegistryData data = m_store.load();
-    if (!data.remove(m_root, path))
+    RegistryData &current = data();
+    if (!current.remove(m_root, path))
         return false;
+    m_loaded = false;
     try {
-        m_store.save(data);
+        m_store.save(current);
     } catch (const Error &) {
         return false;
     }
+    m_unwritten.clear(); // they went into the file with the deletion
+    m_stamp = m_store.stamp();
+    m_loaded = true;
     return true;
 }
 
@@ -406,11 +468,8 @@ const RegistryData::Value *findValue(RegistryData::Key *key, const std::string &
 {
     if (!key)
         return nullptr;
-    for (const auto &[valueName, value] : key->values) {
-        if (sameName(valueName, name))
-            return &value;
-    }
-    return nullptr;
+    const auto it = key->values.find(name);
+    return it == key->values.end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -419,16 +478,14 @@ bool TRegistry::ValueExists(const std::string &name)
 {
     if (!m_currentKey)
         return false;
-    RegistryData data = m_store.load();
-    return findValue(data.find(m_root, *m_currentKey), name) != nullptr;
+    return findValue(data().find(m_root, *m_currentKey), name) != nullptr;
 }
 
 std::optional<std::int32_t> TRegistry::ReadInteger(const std::string &name)
 {
     if (!m_currentKey)
         return std::nullopt;
-    RegistryData data = m_store.load();
-    const RegistryData::Value *value = findValue(data.find(m_root, *m_currentKey), name);
+    const RegistryData::Value *value = findValue(data().find(m_root, *m_currentKey), name);
     if (const auto *number = value ? std::get_if<std::int32_t>(value) : nullptr)
         return *number;
     return std::nullopt;
@@ -438,8 +495,7 @@ std::optional<std::string> TRegistry::ReadString(const std::string &name)
 {
     if (!m_currentKey)
         return std::nullopt;
-    RegistryData data = m_store.load();
-    const RegistryData::Value *value = findValue(data.find(m_root, *m_currentKey), name);
+    const RegistryData::Value *value = findValue(data().find(m_root, *m_currentKey), name);
     if (!value)
         return std::string();
     if (const auto *text = std::get_if<std::string>(value))
@@ -447,39 +503,24 @@ std::optional<std::string> TRegistry::ReadString(const std::string &name)
     return std::nullopt;
 }
 
-namespace {
-
-void writeValue(Hive root,
-                RegistryStore &store,
-                const std::optional<std::string> &currentKey,
-                const std::string &name,
-                RegistryData::Value value)
+void TRegistry::write(RegistryData::Value value, const std::string &name)
 {
-    RegistryData data = store.load();
-    if (!currentKey || !data.exists(root, *currentKey))
+    if (!m_currentKey || !data().exists(m_root, *m_currentKey))
         throw Error(fromQt(QStringLiteral("設定値 %1 を書き込めません (キーが開かれていません)。")
                                .arg(toQt(name))));
-    auto &values = data.create(root, *currentKey).values;
-    auto it = std::find_if(values.begin(), values.end(), [&](const auto &entry) {
-        return sameName(entry.first, name);
-    });
-    if (it != values.end())
-        it->second = std::move(value);
-    else
-        values.emplace(name, std::move(value));
-    store.save(data);
+    Change written{*m_currentKey, std::make_pair(name, std::move(value))};
+    apply(written);
+    m_unwritten.push_back(std::move(written));
 }
-
-} // namespace
 
 void TRegistry::WriteInteger(const std::string &name, std::int32_t value)
 {
-    writeValue(m_root, m_store, m_currentKey, name, value);
+    write(value, name);
 }
 
 void TRegistry::WriteString(const std::string &name, const std::string &value)
 {
-    writeValue(m_root, m_store, m_currentKey, name, value);
+    write(value, name);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace platform {
 
 enum class Hive { CurrentUser, ClassesRoot };
 
+// Names compared as the registry compares them: ASCII letters ignoring case, the bytes of a
+// double-byte character as they are.
+struct RegistryNameLess
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // Everything the store file holds. Values are typed; names and strings are CP932.
 class RegistryData
 {
@@ -22,7 +31,7 @@ public:
     using Value = std::variant<std::int32_t, std::string>;
     struct Key
     {
-        std::map<std::string, Value> values; // "" is the key's default value
+        std::map<std::string, Value, RegistryNameLess> values; // "" is the key's default value
     };
 
     // Parses the REGEDIT4 text (UTF-8). Damaged lines are skipped: what can be read is read.
@@ -36,7 +45,8 @@ public:
     bool exists(Hive hive, const std::string &path) const;
 
 private:
-    std::map<std::string, Key> m_keys; // full name "HKEY_...\a\b" in the file's letter case
+    // Full name "HKEY_...\a\b" in the letter case it was first written in.
+    std::map<std::string, Key, RegistryNameLess> m_keys;
 };
 
 // Loads and writes the store file; the file is $XDG_CONFIG_HOME/quorva/registry.reg unless a
@@ -46,9 +56,19 @@ class RegistryStore
 public:
     static QString defaultFilePath();
 
+    // What identifies one version of the file: it changes whenever the file is replaced or
+    // written. Empty when there is no file.
+    struct Stamp
+    {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t seconds = 0, nanoseconds = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+
     explicit RegistryStore(QString filePath = defaultFilePath());
     RegistryData load() const;           // a missing or unreadable file gives an empty store
-    void save(const RegistryData &data); // atomic; throws Error when it cannot be written
+    void save(const RegistryData &data); // atomic; throws Error naming the file and the reason
+    std::optional<Stamp> stamp() const;
 
     const QString &filePath() const { return m_filePath; }
 
@@ -56,16 +76,25 @@ private:
     QString m_filePath;
 };
 
-// Access to one key at a time, as the component library's registry class offers it.
-// Every write goes to the file at once.
+// Access to one key at a time, as the component library's registry class offers it. Reads see
+// the file as it is on disk, hand edits included. What is written (values, and keys that
+// OpenKey creates) is kept until CloseKey, which writes the file once.
 class TRegistry
 {
 public:
     explicit TRegistry(Hive root = Hive::CurrentUser, RegistryStore store = RegistryStore());
+    // Writes what CloseKey did not; a failure is not reported from here.
+    ~TRegistry();
+    TRegistry(const TRegistry &) = delete;
+    TRegistry &operator=(const TRegistry &) = delete;
 
     bool OpenKey(const std::string &path, bool canCreate);
+    // Writes the file when anything was written since it was last written; throws Error naming
+    // the file and the system's reason when it cannot, and then nothing of it is written.
     void CloseKey();
     bool KeyExists(const std::string &path);
+    // Takes the key and its subkeys out of the file at once; false when there was no such key
+    // or the file could not be written.
     bool DeleteKey(const std::string &path);
     bool ValueExists(const std::string &name);
 
@@ -73,14 +102,31 @@ public:
     // absent string reads as empty text.
     std::optional<std::int32_t> ReadInteger(const std::string &name);
     std::optional<std::string> ReadString(const std::string &name);
-    // Throw Error when no key is open or the file cannot be written.
+    // Throw Error when no key is open.
     void WriteInteger(const std::string &name, std::int32_t value);
     void WriteString(const std::string &name, const std::string &value);
 
 private:
+    // A key created, or a value written, that the file does not hold yet.
+    struct Change
+    {
+        std::string key;
+        std::optional<std::pair<std::string, RegistryData::Value>> value;
+    };
+
+    // Brings the data up to the file on disk, with the unwritten changes on top.
+    RegistryData &data();
+    void apply(const Change &change);
+    void write(RegistryData::Value value, const std::string &name);
+    void flush();
+
     Hive m_root;
     RegistryStore m_store;
     std::optional<std::string> m_currentKey;
+    RegistryData m_data;
+    bool m_loaded = false;
+    std::optional<RegistryStore::Stamp> m_stamp;
+    std::vector<Change> m_unwritten;
 };
 
 } // namespace platform

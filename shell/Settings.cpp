@@ -1,6 +1,7 @@
 #include "shell/Settings.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 
@@ -13,11 +14,18 @@ SettingsValues defaultSettings()
 
 namespace {
 
-// Closes the key however the load or save ends.
+// Closes the key however the load ends. Loading reports nothing, not even a key that could not
+// be created.
 struct OpenedKey
 {
     platform::TRegistry &registry;
-    ~OpenedKey() { registry.CloseKey(); }
+    ~OpenedKey()
+    {
+        try {
+            registry.CloseKey();
+        } catch (const platform::Error &) {
+        }
+    }
 };
 
 bool loadValues(SettingsTarget &target, platform::TRegistry &registry)
@@ -78,7 +86,6 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
 {
     registry.OpenKey(kSettingsKey, true);
-    OpenedKey key{registry};
     registry.WriteInteger("WindowState", target.windowState());
     target.showNormal();
     target.processPendingMessages();
@@ -93,4 +100,5 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WriteInteger("TabPos", target.tabPos());
     registry.WriteInteger("ProgType", target.progType());
     registry.WriteString("binDir", target.binDir().toText());
+    registry.CloseKey(); // the one write of the file
 }

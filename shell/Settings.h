@@ -79,7 +79,8 @@ public:
 // Reads the values in their fixed order and applies each; the first missing or mistyped value
 // ends the load silently, leaving it and the rest at their current (default) state.
 void LoadSettings(SettingsTarget &target, platform::TRegistry &registry);
-// Writes every value; a registry error (platform::Error) ends it with the rest unwritten.
+// Writes every value, all in one write of the store; when that fails, a registry error
+// (platform::Error) names the file and the reason, and nothing is written.
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry);
 
 // The key under HKEY_CURRENT_USER.

@@ -1,5 +1,7 @@
 #include "toolchain/CompilerMessages.h"
 
+#include "platform/Cp932.h"
+
 #include <charconv>
 #include <climits>
 
@@ -72,7 +74,14 @@ bool IsCompilerWarning(std::string_view line)
     std::string_view message = line.substr(lineEnd + 1);
     while (!message.empty() && message.front() == ' ')
         message.remove_prefix(1);
-    return message.starts_with("warning:");
+    // javac's own word for a warning in each language it speaks: English, German, and the
+    // Japanese and Simplified Chinese resources, which share the two characters.
+    static const std::string markers[] = {"warning:", "Warnung:", "警告:"};
+    for (const std::string &marker : markers) {
+        if (message.starts_with(marker))
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> SplitOutputLines(std::string_view output)

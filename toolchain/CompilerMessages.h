@@ -5,6 +5,8 @@
 #include <vector>
 
 // Reading the compiler's messages: file and line of a message, and which output means errors.
+// Lines are as javac wrote them, in the locale's encoding (UTF-8): the file names in them are
+// the file system's own.
 namespace toolchain {
 
 // 1-based position of the n-th occurrence of c in text; 0 when there are fewer than n.
@@ -23,7 +25,8 @@ struct CompilerPosition
 // Reads "file:line: text" from the beginning of text (a drive letter's colon is skipped).
 CompilerPosition ParseCompilerMessage(std::string_view text);
 
-// True for a positioned message whose text after "file:line: " starts with "warning:".
+// True for a positioned message whose text after "file:line: " starts with javac's warning
+// marker in any of the languages the JDK's compiler speaks ("warning:", "警告:", "Warnung:").
 bool IsCompilerWarning(std::string_view line);
 
 // The pane's items: the text split at CR LF, CR or LF; a final line break gives no empty item.

@@ -106,7 +106,9 @@ void TMainForm::CompileAndRun(bool run)
         ErrorLine = -1;
     }
 
-    if (result.hasErrors) {
+    // The pane shows what javac said: its errors, or the warnings of a compile that succeeded.
+    // Only an error is moved to; warnings leave the editor and the pane's selection alone.
+    if (result.hasErrors || !result.lines.empty()) {
         QStringList items;
         items.reserve(int(result.lines.size()));
         for (const std::string &line : result.lines)
@@ -115,7 +117,8 @@ void TMainForm::CompileAndRun(bool run)
         CompileListBox->show();
         const int total = Splitter1->height() - Splitter1->handleWidth();
         Splitter1->setSizes({std::max(0, total - 52), 52});
-        GoToCompilerMessage(MessageMode::FirstError);
+        if (result.hasErrors)
+            GoToCompilerMessage(MessageMode::FirstError);
     } else {
         CompileListBox->hide();
     }

@@ -1,7 +1,11 @@
 #include "toolchain/ProcessLaunch.h"
 
 #include "platform/Cp932.h"
+#include "platform/Fonts.h"
 
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QStandardPaths>
 
 namespace toolchain {
@@ -17,12 +21,60 @@ std::vector<std::string> TerminalCandidates()
     return names;
 }
 
+std::string JapaneseTerminalFont()
+{
+    const QString editor = QFontInfo(platform::fonts::makeFont(platform::fonts::kGothic, 12))
+                               .family();
+    if (QFontDatabase::writingSystems(editor).contains(QFontDatabase::Japanese))
+        return editor.toStdString();
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    for (const QString &family : japanese) {
+        if (QFontDatabase::isFixedPitch(family))
+            return family.toStdString();
+    }
+    return japanese.isEmpty() ? std::string() : japanese.front().toStdString();
+}
+
+std::vector<std::string> TerminalOptions(const platform::FilePath &terminal)
+{
+    const QString name = QFileInfo(QFileInfo(terminal.toQt()).canonicalFilePath()).fileName();
+    if (name != u"xterm" && name != u"uxterm" && name != u"lxterm")
+        return {};
+    std::vector<std::string> options;
+    const std::string font = JapaneseTerminalFont();
+    if (!font.empty()) {
+        // A fontconfig pattern: these characters would end the family name.
+        QString pattern;
+        for (const QChar c : QString::fromStdString(font)) {
+            if (c == u'-' || c == u':' || c == u',' || c == u'\\')
+                pattern += u'\\';
+            pattern += c;
+        }
+        // The Japanese font for the double-width characters only: as the main font its full
+        // width would become the width of every cell. The main font is a monospace one for
+        // English, since in a Japanese locale fontconfig's "monospace" is a Japanese font.
+        options = {"-fa", "monospace:lang=en", "-fd", pattern.toStdString(), "-fs", "12"};
+    }
+    // UTF-8 whatever the locale: with -u8 alone, xterm in the C locale still reads the bytes of
+    // a Japanese text as 8-bit controls and answers some of them, which ends the script's pause.
+    options.push_back("-en");
+    options.push_back("UTF-8");
+    return options;
+}
+
 std::vector<std::string> InterpreterPrefix()
 {
     for (const std::string &name : TerminalCandidates()) {
         const QString found = QStandardPaths::findExecutable(platform::cp932::decodeLocal(name));
-        if (!found.isEmpty())
-            return {platform::FilePath::fromQt(found).native(), "-e", "/bin/sh"};
+        if (found.isEmpty())
+            continue;
+        const platform::FilePath terminal = platform::FilePath::fromQt(found);
+        std::vector<std::string> command = {terminal.native()};
+        for (std::string &option : TerminalOptions(terminal))
+            command.push_back(std::move(option));
+        command.push_back("-e");
+        command.push_back("/bin/sh");
+        return command;
     }
     return {};
 }

@@ -12,9 +12,18 @@ namespace toolchain {
 // The terminals tried, in order: $TERMINAL when set, then x-terminal-emulator, then xterm.
 std::vector<std::string> TerminalCandidates();
 
-// What a run script is started through: {terminal, "-e", "/bin/sh"}, the terminal as found on
-// PATH (the file system's bytes); empty when none of the candidates exists.
+// What a run script is started through: {terminal, options, "-e", "/bin/sh"}, the terminal as
+// found on PATH; empty when none of the candidates exists. The file system's bytes.
 std::vector<std::string> InterpreterPrefix();
+
+// The options a terminal gets: xterm (also through a link or its uxterm and lxterm wrappers) a
+// font with Japanese glyphs for its double-width characters and UTF-8, since its own font has
+// none; any other terminal none.
+std::vector<std::string> TerminalOptions(const platform::FilePath &terminal);
+
+// The family of an installed font with Japanese glyphs (UTF-8): the editor's font when it has
+// them, else a fixed-pitch one; empty when there is none.
+std::string JapaneseTerminalFont();
 
 // The message and title for a run without any terminal, naming what was tried.
 std::string NoTerminalText();

@@ -3,13 +3,13 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "toolchain/ProcessLaunch.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSaveFile>
 #include <QSet>
 #include <QTimer>
 
@@ -65,10 +65,9 @@ std::string RunScriptText(const RunScriptParams &p)
 
 void WriteRunScript(const platform::FilePath &path, const std::string &text)
 {
-    QSaveFile file(path.toQt());
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        throw platform::Error("ファイル \""_sj + path.toText() + "\" に書き込めません。"_sj);
+    if (const auto failure = platform::files::replaceContent(path, text))
+        throw platform::Error("ファイル \""_sj + path.toText() + "\" に書き込めません。\n"_sj
+                              + platform::systemErrorText(failure->error));
 }
 
 std::string RunArgument(bool applet,

@@ -2,6 +2,8 @@
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "tests/support/Faults.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,29 +44,7 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// A small tmpfs over `dir` when the process may mount (root in a container); else nothing.
-class SmallTmpfs
-{
-public:
-    explicit SmallTmpfs(const QString &dir)
-        : path(QFile::encodeName(dir))
-    {
-        mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallTmpfs()
-    {
-        if (mounted)
-            ::umount2(path.constData(), MNT_DETACH);
-    }
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
-    }
-    bool mounted = false;
-
-private:
-    QByteArray path;
-};
+using faults::SmallTmpfs;
 
 TEST(FileIO, ReadsEveryByteAndWritesThemBack)
 {
@@ -195,6 +174,79 @@ TEST(FileIO, AFullDiskLeavesTheOldFileUntouched)
 
     EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
     EXPECT_EQ(entries(dir), QStringList{"Hello.java"});
+}
+
+// Saves `bytes` to `path` (as nobody when asked) and checks that the error names the file,
+// what failed and why, in Japanese, and that nothing is left behind in `dir`.
+void expectSaveSays(const QString &dir,
+                    const platform::FilePath &path,
+                    const std::string &bytes,
+                    const char *message,
+                    bool asNobody = false)
+{
+    const auto save = [&]() -> std::string {
+        try {
+            writeWholeFile(path, bytes);
+            return "saved";
+        } catch (const platform::Error &e) {
+            return e.what();
+        }
+    };
+    const QStringList before = entries(dir);
+    const std::string said = asNobody ? faults::asNobody(save) : save();
+    EXPECT_EQ(utf8(said), utf8("ファイル \""_sj + path.toText() + "\" "_sj) + message);
+    EXPECT_EQ(entries(dir), before);
+}
+
+TEST(FileIO, ASaveThatFailsSaysWhy)
+{
+    const QString dir = testenv::freshDir("io-why");
+    QDir(dir).mkpath("Folder.java");
+    expectSaveSays(dir,
+                   filePath(dir + "/Folder.java"),
+                   "x",
+                   "を作成できません。\nファイルではなくフォルダです。");
+    expectSaveSays(dir,
+                   filePath(dir + "/gone/Hello.java"),
+                   "x",
+                   "を作成できません。\nファイルまたはフォルダが見つかりません。");
+
+    // A folder this user may not write into.
+    const QString locked = testenv::freshDir("io-locked");
+    if (faults::isSuperuser()) {
+        expectSaveSays(locked,
+                       filePath(locked + "/Hello.java"),
+                       "x",
+                       "を作成できません。\nアクセスする権限がありません。",
+                       true);
+    } else {
+        ::chmod(QFile::encodeName(locked).constData(), 0555);
+        expectSaveSays(locked,
+                       filePath(locked + "/Hello.java"),
+                       "x",
+                       "を作成できません。\nアクセスする権限がありません。");
+        ::chmod(QFile::encodeName(locked).constData(), 0755);
+    }
+}
+
+TEST(FileIO, ASaveToAFullOrReadOnlyFileSystemSaysWhy)
+{
+    const QString full = testenv::freshDir("io-full-why");
+    SmallTmpfs fullTmpfs(full);
+    if (!fullTmpfs.mounted)
+        GTEST_SKIP() << "no small tmpfs can be mounted here (needs the superuser)";
+    expectSaveSays(full,
+                   filePath(full + "/Hello.java"),
+                   std::string(1 << 20, 'x'),
+                   "に書き込めません。\nディスクの空き容量が足りません。");
+
+    const QString readOnly = testenv::freshDir("io-ro-why");
+    SmallTmpfs readOnlyTmpfs(readOnly);
+    ASSERT_TRUE(readOnlyTmpfs.mounted && readOnlyTmpfs.makeReadOnly());
+    expectSaveSays(readOnly,
+                   filePath(readOnly + "/Hello.java"),
+                   "x",
+                   "を作成できません。\n読み取り専用のファイルシステムです。");
 }
 
 } // namespace

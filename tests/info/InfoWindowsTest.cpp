@@ -99,6 +99,17 @@ TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
               3);
 }
 
+TEST(HelpText, SaysThatBlanksInFolderPathsDoNoHarm)
+{
+    // On Linux every folder Quorva uses may have blanks in its path (the JDK's, the sources',
+    // Quorva's own); the compile and run with such folders are tested with the real JDK.
+    const QStringList lines = THelpForm::helpText().split('\n');
+    const int notes = lines.indexOf(QString::fromUtf8("※注意"));
+    const QStringList blanks = lines.mid(notes).filter(QString::fromUtf8("空白"));
+    ASSERT_EQ(blanks.size(), 1);
+    EXPECT_EQ(blanks[0], QString::fromUtf8("●フォルダのパスに空白があっても、そのまま使えます。"));
+}
+
 TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
 {
     THelpForm form;

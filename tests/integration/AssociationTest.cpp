@@ -117,6 +117,7 @@ TEST_F(Association, DeleteRemovesAnotherProgramsExtensionKey)
     TRegistry reg(Hive::ClassesRoot);
     ASSERT_TRUE(reg.OpenKey(".java", true));
     reg.WriteString("", "someone_else");
+    reg.CloseKey();
     EXPECT_TRUE(AssociationKeyExists());
     EXPECT_TRUE(DeleteAssociation("java"));
     EXPECT_FALSE(AssociationKeyExists());

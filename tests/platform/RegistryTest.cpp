@@ -2,6 +2,8 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
+#include "../support/Faults.h"
+#include "../support/ScriptedDialogs.h"
 #include "../support/TestEnv.h"
 
 #include <QFile>
@@ -194,11 +196,12 @@ TEST(RegistryData, RemoveTakesSubkeysAndNothingElse)
     EXPECT_FALSE(data.remove(Hive::ClassesRoot, "\\"));
 }
 
-TEST_F(RegistryFile, OpenKeyWithCreateWritesTheKeyAtOnce)
+TEST_F(RegistryFile, AKeyThatOpenKeyCreatesIsWrittenByCloseKey)
 {
     EXPECT_FALSE(reg.OpenKey("\\Software\\Norvane\\Quorva", false));
+    EXPECT_TRUE(reg.OpenKey("\\Software\\Norvane\\Quorva", true));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(reg.OpenKey("\\Software\\Norvane\\Quorva", true)); // the folder is created
+    reg.CloseKey(); // the folder is created
     EXPECT_EQ(testenv::readFile(path),
               "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Norvane\\Quorva]\n\n");
     EXPECT_TRUE(TRegistry(Hive::CurrentUser, store).KeyExists("Software\\Norvane"));
@@ -211,6 +214,8 @@ TEST_F(RegistryFile, TypedReadsAndWrites)
     reg.WriteInteger("WindowWidth", 700);
     reg.WriteString("FontName", "ＭＳ ゴシック"_sj);
     reg.WriteString("binDir", "");
+    EXPECT_EQ(reg.ReadInteger("WindowWidth"), 700); // what was written reads back before the close
+    reg.CloseKey();
 
     TRegistry other(Hive::CurrentUser, store);
     ASSERT_TRUE(other.OpenKey("SOFTWARE\\Norvane\\Quorva", false));
@@ -225,24 +230,39 @@ TEST_F(RegistryFile, TypedReadsAndWrites)
     EXPECT_EQ(other.ReadInteger("Missing"), std::nullopt);
     EXPECT_EQ(other.ReadString("Missing"), "");
     EXPECT_FALSE(other.ValueExists("Missing"));
-    // Overwriting keeps one value, now of the new type.
+    // Overwriting keeps one value, now of the new type, under the name first written.
     other.WriteString("windowWIDTH", "wide");
+    other.CloseKey();
+    ASSERT_TRUE(reg.OpenKey("Software\\Norvane\\Quorva", false));
     EXPECT_EQ(reg.ReadInteger("WindowWidth"), std::nullopt);
     EXPECT_EQ(reg.ReadString("WindowWidth"), "wide");
-    EXPECT_EQ(store.load().find(Hive::CurrentUser, "Software\\Norvane\\Quorva")->values.size(), 3u);
+    RegistryData stored = store.load();
+    const auto &values = stored.find(Hive::CurrentUser, "Software\\Norvane\\Quorva")->values;
+    EXPECT_EQ(values.size(), 3u);
+    EXPECT_EQ(values.begin()->first, "binDir");
+    EXPECT_EQ(std::prev(values.end())->first, "WindowWidth");
 }
 
-TEST_F(RegistryFile, EveryOperationSeesHandEdits)
+TEST_F(RegistryFile, ReadsSeeHandEditsAndTheCloseWritesOnlyWhatWasWritten)
 {
     ASSERT_TRUE(reg.OpenKey("Software\\Norvane\\Quorva", true));
     reg.WriteInteger("TabPos", 5);
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey("Software\\Norvane\\Quorva", false));
+    reg.WriteInteger("ProgType", 1);
     testenv::writeFile(path,
                        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Norvane\\Quorva]\n"
                        "\"TabPos\"=dword:00000008\n\"binDir\"=\"/opt/jdk 17/bin\"\n");
     EXPECT_EQ(reg.ReadInteger("TabPos"), 8);
     EXPECT_EQ(reg.ReadString("binDir"), "/opt/jdk 17/bin");
-    reg.WriteInteger("ProgType", 1);
-    EXPECT_EQ(reg.ReadString("binDir"), "/opt/jdk 17/bin"); // the hand edit was not overwritten
+    EXPECT_EQ(reg.ReadInteger("ProgType"), 1); // not in the file yet, but written
+    reg.CloseKey();
+
+    TRegistry other(Hive::CurrentUser, store);
+    ASSERT_TRUE(other.OpenKey("Software\\Norvane\\Quorva", false));
+    EXPECT_EQ(other.ReadInteger("TabPos"), 8);
+    EXPECT_EQ(other.ReadString("binDir"), "/opt/jdk 17/bin"); // the hand edit was not overwritten
+    EXPECT_EQ(other.ReadInteger("ProgType"), 1);
 }
 
 TEST_F(RegistryFile, WritesWithoutAnOpenKeyFail)
@@ -274,43 +294,71 @@ TEST_F(RegistryFile, DeleteKeyRemovesSubkeys)
               false);
 }
 
-TEST_F(RegistryFile, AFailedWriteThrowsAndLeavesTheOldFileWhole)
+// What CloseKey says when the file cannot be written, from a child process as nobody or not.
+std::string closeKeyError(TRegistry &reg)
+{
+    try {
+        reg.CloseKey();
+        return "written";
+    } catch (const platform::Error &e) {
+        return e.what();
+    }
+}
+
+TEST_F(RegistryFile, AFailedWriteNamesTheFileAndTheReasonAndLeavesTheOldFileWhole)
 {
     ASSERT_TRUE(reg.OpenKey("Software\\Norvane\\Quorva", true));
     reg.WriteInteger("TabPos", 5);
+    reg.CloseKey();
     const std::string before = testenv::readFile(path);
-    const QString folder = dir + "/quorva";
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    bool threw = false;
-    std::string message;
-    try {
-        reg.WriteInteger("TabPos", 6);
-    } catch (const platform::Error &e) {
-        threw = true;
-        message = e.what();
+
+    // The store's folder belongs to someone else.
+    const auto write = [&] {
+        TRegistry mine(Hive::CurrentUser, store);
+        mine.OpenKey("Software\\Norvane\\Quorva", true);
+        mine.WriteInteger("TabPos", 6);
+        mine.WriteInteger("ProgType", 1);
+        return closeKeyError(mine);
+    };
+    std::string said;
+    if (faults::isSuperuser()) {
+        said = faults::asNobody(write);
+    } else {
+        QFile::setPermissions(dir + "/quorva", QFile::ReadOwner | QFile::ExeOwner);
+        said = write();
+        QFile::setPermissions(dir + "/quorva",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!threw && geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    EXPECT_TRUE(threw);
-    EXPECT_NE(message.find(platform::fromQt(path)), std::string::npos) << message;
+    EXPECT_EQ(utf8(said),
+              "設定ファイル " + path.toStdString()
+                  + " に書き込めません。\nアクセスする権限がありません。");
     EXPECT_EQ(testenv::readFile(path), before);
 }
 
-TEST(RegistryStore, ThrowsWithThePathWhenTheFolderCannotBeMade)
+TEST_F(RegistryFile, AFullDiskIsTheReasonGiven)
+{
+    faults::SmallTmpfs tmpfs(dir);
+    if (!tmpfs.mounted)
+        GTEST_SKIP() << "no small tmpfs can be mounted here (needs the superuser)";
+    ASSERT_TRUE(reg.OpenKey("Software\\Norvane\\Quorva", true));
+    reg.WriteString("binDir", std::string(100000, 'x'));
+    EXPECT_EQ(utf8(closeKeyError(reg)),
+              "設定ファイル " + path.toStdString()
+                  + " に書き込めません。\nディスクの空き容量が足りません。");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(RegistryStore, AFolderThatCannotBeMadeIsTheReasonGiven)
 {
     const QString dir = testenv::freshDir("blocked");
     testenv::writeFile(dir + "/quorva", "a file where the folder should be");
-    RegistryStore store(dir + "/quorva/registry.reg");
-    try {
-        store.save(RegistryData());
-        FAIL() << "no error";
-    } catch (const platform::Error &e) {
-        EXPECT_NE(std::string(e.what()).find(platform::fromQt(dir)), std::string::npos);
-    }
-    TRegistry reg(Hive::CurrentUser, store);
-    EXPECT_FALSE(reg.OpenKey("K", true));
-    EXPECT_THROW(reg.WriteInteger("A", 1), platform::Error);
+    const QString path = dir + "/quorva/registry.reg";
+    TRegistry reg(Hive::CurrentUser, RegistryStore(path));
+    ASSERT_TRUE(reg.OpenKey("K", true));
+    reg.WriteInteger("A", 1);
+    EXPECT_EQ(utf8(closeKeyError(reg)),
+              "設定ファイル " + path.toStdString()
+                  + " に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
 }
 
 TEST(RegistryStore, DefaultFileIsInTheConfigFolder)

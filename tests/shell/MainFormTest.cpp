@@ -6,12 +6,17 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +231,69 @@ TEST_F(MainFormTest, NoStatusPanelCutsItsText)
     form->setPanelText(0, "    1234:  43");
     QTest::qWait(50);
     EXPECT_TRUE(form->StatusBar->grab().save(QString(QUORVA_BINARY_DIR) + "/status-bar.png"));
+}
+
+// Counts how often a file of a folder is written or put in place by a rename, as the system
+// sees it.
+class WriteWatch
+{
+public:
+    WriteWatch(const QString &folder, std::string name)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_name(std::move(name))
+    {
+        ::inotify_add_watch(m_fd,
+                            QFile::encodeName(folder).constData(),
+                            IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~WriteWatch() { ::close(m_fd); }
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return m_count;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0 && m_name == event->name)
+                    ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    std::string m_name;
+    int m_count = 0;
+};
+
+TEST_F(MainFormTest, ACloseWritesTheSettingsFileOnce)
+{
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/quorva";
+    ASSERT_TRUE(QFile::exists(folder + "/registry.reg")); // the start made the key
+    WriteWatch writes(folder, "registry.reg");
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_EQ(writes.count(), 1);
+}
+
+TEST_F(MainFormTest, AStoreThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy)
+{
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/quorva";
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    testenv::writeFile(folder, "a file where the folder should be");
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.get(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0],
+              "設定ファイル " + folder.toStdString()
+                  + "/registry.reg "
+                    "に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
 }
 
 TEST_F(MainFormTest, TabNeverMovesTheFocusOutOfTheMessagePane)

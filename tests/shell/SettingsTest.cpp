@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Registry.h"
 
+#include "../support/ScriptedDialogs.h"
 #include "../support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -382,13 +383,21 @@ TEST_F(Settings, SaveWritesTheStateBeforeNormalizingTheWindow)
     EXPECT_EQ(reg.ReadString("FontName"), "ＭＳ ゴシック"_sj);
 }
 
-TEST_F(Settings, AFailedWriteStopsTheSave)
+TEST_F(Settings, AFailedSaveNamesTheFileAndTheReasonAndWritesNothing)
 {
     const QString dir = testenv::freshDir("blocked");
     testenv::writeFile(dir + "/cfg", "not a folder");
-    TRegistry blocked(Hive::CurrentUser, RegistryStore(dir + "/cfg/registry.reg"));
+    const QString path = dir + "/cfg/registry.reg";
+    TRegistry blocked(Hive::CurrentUser, RegistryStore(path));
     FakeWindow window;
     window.v.windowState = 2;
-    EXPECT_THROW(SaveSettings(window, blocked), platform::Error);
-    EXPECT_TRUE(window.calls.empty()); // nothing after the first write ran
+    try {
+        SaveSettings(window, blocked);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error &e) {
+        EXPECT_EQ(utf8(e.what()),
+                  "設定ファイル " + path.toStdString()
+                      + " に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
+    }
+    EXPECT_EQ(testenv::readFile(dir + "/cfg"), "not a folder");
 }

@@ -4,6 +4,7 @@
 
 #include "documents/SubFileHistory.h"
 #include "documents/Templates.h"
+#include "toolchain/Compile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,44 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(utf8(form->SourceRichEd->selText()), "  int x = \"文字\";");
     EXPECT_TRUE(form->SourceRichEd->isModified());
+}
+
+TEST_F(CompileWindowTest, WarningsAloneAreShownWithNothingSelectedAndTheRunGoesOn)
+{
+    const platform::FilePath old = file("Old.java",
+                                 "public class Old extends java.applet.Applet {\r\n"
+                                 "  public static void main(String[] a) {\r\n"
+                                 "    System.out.println(\"ran\");\r\n  }\r\n}\r\n");
+    form->OpenFileIntoPage(old);
+    form->SourceRichEd->setSelStart(0);
+
+    form->ToolMenuCompileClick();
+    ASSERT_FALSE(form->CompileListBox->isHidden()) << "a compile that only warns hid the pane";
+    QStringList items = paneItems();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items[0].startsWith(old.toQt() + ":1: ")) << items[0].toStdString();
+    EXPECT_EQ(form->CompileListBox->currentRow(), -1);
+    EXPECT_TRUE(form->CompileListBox->selectedItems().isEmpty());
+    EXPECT_EQ(form->ErrorLine, -1);
+    EXPECT_EQ(form->SourceRichEd->selLength(), 0);
+    const auto statusWindows = form->findChildren<TCompileForm *>();
+    ASSERT_FALSE(statusWindows.isEmpty());
+    EXPECT_EQ(utf8(platform::fromQt(statusWindows.back()->RetLabel->text())),
+              "終了 :             コンパイル");
+    EXPECT_TRUE(platform::paths::fileExists(path("Old.class")));
+
+    // Run: the same warnings are shown, and the program runs.
+    const QString log = testenv::freshDir("terminal") + "/log.txt";
+    qputenv("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
+    qputenv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
+    form->ToolMenuDoClick();
+    qunsetenv("TERMINAL");
+    qunsetenv("QUORVA_TEST_TERMINAL_LOG");
+    EXPECT_FALSE(form->CompileListBox->isHidden());
+    EXPECT_EQ(paneItems(), items);
+    EXPECT_EQ(form->CompileListBox->currentRow(), -1);
+    EXPECT_NE(testenv::readFile(log).find("ran"), std::string::npos);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(CompileWindowTest, DoubleClickingAMessageOpensAFileThatIsNotOpen)

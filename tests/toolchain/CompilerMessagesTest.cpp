@@ -64,19 +64,37 @@ TEST(ParseCompilerMessage, ReadsFileAndLine)
 
 TEST(ParseCompilerMessage, KeepsJapanesePathsByteForByte)
 {
-    const std::string path = "/home/u/表示/ソース.java"_sj;
-    const CompilerPosition p = ParseCompilerMessage(path + ":4: エラー: ';' がありません"_sj);
+    const std::string path = "/home/u/表示/ソース.java";
+    const CompilerPosition p = ParseCompilerMessage(path + ":4: エラー: ';' がありません");
     EXPECT_EQ(p.ErrorFile, path);
     EXPECT_EQ(p.ErrorLine, 4);
 }
 
-TEST(IsCompilerWarning, OnlyPositionedWarningLines)
+TEST(IsCompilerWarning, OnlyPositionedWarningLinesInEveryLanguageOfJavac)
 {
-    EXPECT_TRUE(IsCompilerWarning("/w/A.java:3: warning: [removal] Applet has been deprecated"));
-    EXPECT_TRUE(IsCompilerWarning("C:\\w\\A.java:3: warning: x"));
-    EXPECT_FALSE(IsCompilerWarning("/w/A.java:3: error: ';' expected"));
-    EXPECT_FALSE(IsCompilerWarning("warning: [options] bootstrap class path not set"));
-    EXPECT_FALSE(IsCompilerWarning("/w/A.java:3: missing warning: x"));
+    struct Case
+    {
+        std::string line;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"/w/A.java:3: warning: [removal] Applet has been deprecated", true},
+        {"C:\\w\\A.java:3: warning: x", true},
+        // JDK 17's Japanese resource has no blank after the colon, later ones have one; the
+        // Simplified Chinese one writes the same two characters.
+        {"/w/A.java:2: 警告:[removal] java.appletのAppletは推奨されておらず", true},
+        {"/w/A.java:2: 警告: [removal] java.appletのAppletは推奨されておらず", true},
+        {"/w/A.java:2: Warnung: [removal] Applet in java.applet ist veraltet", true},
+        {"/w/A.java:3: error: ';' expected", false},
+        {"/w/A.java:3: エラー: ';'がありません", false},
+        {"/w/A.java:3: Fehler: ';' erwartet", false},
+        {"warning: [options] bootstrap class path not set", false},
+        {"警告:[options] ブートストラップ・クラスパスが設定されていません", false},
+        {"/w/A.java:3: missing warning: x", false},
+        {"/w/警告.java:3: error: x", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsCompilerWarning(c.line), c.warning) << c.line;
 }
 
 TEST(SplitOutputLines, SplitsAtEveryKindOfLineBreak)
@@ -115,4 +133,13 @@ TEST(FirstErrorIndex, SkipsWarningsAndUnpositionedLines)
     EXPECT_EQ(FirstErrorIndex(lines), 4);
     EXPECT_EQ(FirstErrorIndex({lines[0], lines[1], lines[6]}), -1);
     EXPECT_EQ(FirstErrorIndex({}), -1);
+
+    const std::vector<std::string> japanese = {
+        "/w/untitled.java:4: 警告:[removal] java.appletのAppletは推奨されておらず",
+        "public class untitled extends Applet {",
+        "/w/untitled.java:6: エラー: ';'がありません",
+        "エラー1個",
+        "警告1個",
+    };
+    EXPECT_EQ(FirstErrorIndex(japanese), 2);
 }

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -130,6 +132,46 @@ TEST_F(JavaToolchain, BrokenSourceGivesItsFirstErrorPosition)
     EXPECT_TRUE(excerptFound);
 }
 
+TEST_F(JavaToolchain, TheFirstErrorIsFoundBehindAWarningInEachLanguageOfJavac)
+{
+    // javac writes its messages in the locale's encoding; Japanese needs one that holds it.
+    ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const platform::FilePath file
+        = sourceIn("warns", data("WarnsThenFails.java"), "WarnsThenFails.java");
+    struct Case
+    {
+        const char *language;
+        const char *country;
+        const char *warningWord; // how javac's resources for the language say it
+    };
+    const Case cases[] = {
+        {"en", "US", "warning:"},
+        {"ja", "JP", "警告:"},
+        {"zh", "CN", "警告:"},
+        {"de", "DE", nullptr}, // JDK 17 has no German messages; later JDKs do
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> arguments = {std::string("-J-Duser.language=") + c.language,
+                                              std::string("-J-Duser.country=") + c.country};
+        for (const std::string &a : JavacArguments(file))
+            arguments.push_back(a);
+        const auto run = RunCaptured(JavacPath(binDir), arguments, kCompileFolder);
+        const CompileResult r = EvaluateCompile(run, JavacPath(binDir));
+        const std::string &shown = run.output;
+        if (c.warningWord) {
+            ASSERT_NE(shown.find(file.fileName().native() + ":1: " + c.warningWord),
+                      std::string::npos)
+                << c.language << ": javac did not warn first in its own words:\n"
+                << shown;
+        }
+        ASSERT_TRUE(r.hasErrors) << c.language;
+        ASSERT_GE(r.firstError, 0) << c.language << "\n" << shown;
+        EXPECT_EQ(ParseCompilerMessage(r.lines[std::size_t(r.firstError)]).ErrorLine, 3)
+            << c.language << "\n"
+            << shown;
+    }
+}
+
 TEST_F(JavaToolchain, AStringLiteralInCp932SurvivesTheCompile)
 {
     const std::string source = "class untitled {\r\n  public static void main(String a[]) {\r\n"
@@ -179,19 +221,24 @@ TEST_F(JavaToolchain, RunsTheApplicationInATerminalAndCleansUp)
     EXPECT_FALSE(QFile::exists(dir + "/~ret.tmp"));
 }
 
-TEST_F(JavaToolchain, AProgramInAFolderCp932CannotNameCompilesAndRuns)
+TEST_F(JavaToolchain, FoldersWithBlanksAndCharactersCp932CannotHoldDoNoHarm)
 {
-    // A class name comes from a CP932 source, so only the folder can hold such characters.
-    const platform::FilePath file = sourceIn("名前 café한국", data("application.java"));
-    const CompileResult compiled = CompileSource(binDir, file);
+    // The JDK reached through a folder whose path has blanks, as a user may have installed it;
+    // the program in folders with blanks and characters CP932 cannot hold (a class name comes
+    // from a CP932 source, so only the folders can hold them).
+    const QString jdks = testenv::freshDir("Java SDKs");
+    ASSERT_TRUE(QFile::link(QFileInfo(binDir.toQt()).absolutePath(), jdks + "/jdk 17"));
+    const platform::FilePath spacedBin = platform::FilePath::fromQt(jdks) / "jdk 17/bin";
+    const platform::FilePath file = sourceIn("my programs/名前 café한국", data("application.java"));
+    const CompileResult compiled = CompileSource(spacedBin, file);
     ASSERT_FALSE(compiled.hasErrors) << testing::PrintToString(compiled.lines);
     EXPECT_TRUE(QFile::exists(dir + "/untitled.class"));
 
-    const QString log = testenv::freshDir("terminal") + "/log.txt";
+    const QString log = testenv::freshDir("terminal log") + "/log.txt";
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
     ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
     RunRequest request;
-    request.BinDir = binDir;
+    request.BinDir = spacedBin;
     request.CurrentFile = file;
     request.CurrentDir = folder();
     request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
@@ -285,6 +332,45 @@ TEST(Terminal, FindsTheTerminalNamedInTheEnvironment)
     const QString fake = QString(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh";
     ScopedEnv terminal("TERMINAL", fake.toLocal8Bit());
     EXPECT_EQ(InterpreterPrefix(), (std::vector<std::string>{fake.toStdString(), "-e", "/bin/sh"}));
+}
+
+TEST(Terminal, XtermGetsAFontWithJapaneseGlyphsInUtf8AndOtherTerminalsNothing)
+{
+    const QString bin = testenv::freshDir("terminals");
+    const QString fake = QString(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh";
+    ASSERT_TRUE(QFile::copy(fake, bin + "/xterm"));
+    ASSERT_TRUE(QFile::link(bin + "/xterm", bin + "/x-terminal-emulator"));
+    ScopedEnv path("PATH", bin.toLocal8Bit());
+
+    const std::string font = JapaneseTerminalFont();
+    ASSERT_FALSE(font.empty()) << "no font with Japanese glyphs is installed (fonts-ipafont)";
+    EXPECT_TRUE(
+        QFontDatabase::writingSystems(platform::toQt(font)).contains(QFontDatabase::Japanese));
+    if (QFontDatabase::hasFamily("IPAGothic")) { // the editor's font, by any of its names
+        EXPECT_EQ(QFontInfo(QFont(platform::toQt(font))).family(),
+                  QFontInfo(QFont("IPAGothic")).family());
+    }
+    const std::string x = platform::fromQt(bin) + "/x-terminal-emulator";
+    const std::string xterm = platform::fromQt(bin) + "/xterm";
+    const std::string other = platform::fromQt(fake);
+
+    struct Case
+    {
+        QByteArray terminal; // $TERMINAL
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        // The default terminal is a link to xterm.
+        {"",
+         {x, "-fa", "monospace:lang=en", "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"}},
+        {"xterm",
+         {xterm, "-fa", "monospace:lang=en", "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"}},
+        {fake.toLocal8Bit(), {other, "-e", "/bin/sh"}},
+    };
+    for (const Case &c : cases) {
+        ScopedEnv terminal("TERMINAL", c.terminal);
+        EXPECT_EQ(InterpreterPrefix(), c.command) << c.terminal.toStdString();
+    }
 }
 
 TEST_F(JavaToolchain, AppletViewerShowsTheAppletTemplate)

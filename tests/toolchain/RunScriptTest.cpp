@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/Process.h"
+#include "tests/support/Faults.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnv.h"
 
@@ -112,6 +113,32 @@ TEST(RunScript, WrittenInUtf8ReplacingTheOldFile)
     EXPECT_EQ(testenv::readFile(dir + "/~$$.sh"), "echo 'あ'\n");
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_THROW(WriteRunScript(fp("/no/such/folder/x.sh"), "x"), platform::Error);
+}
+
+TEST(RunScript, AScriptThatCannotBeWrittenSaysWhy)
+{
+    const auto said = [](const char *path, const std::string &text) -> std::string {
+        try {
+            WriteRunScript(fp(path), text);
+            return "written";
+        } catch (const platform::Error &e) {
+            return utf8(e.what());
+        }
+    };
+    EXPECT_EQ(said("/no/such/folder/x.sh", "x"),
+              "ファイル \"/no/such/folder/x.sh\" に書き込めません。\n"
+              "ファイルまたはフォルダが見つかりません。");
+
+    const QString dir = testenv::freshDir("script-full");
+    faults::SmallTmpfs tmpfs(dir);
+    if (!tmpfs.mounted)
+        GTEST_SKIP() << "no small tmpfs can be mounted here (needs the superuser)";
+    const std::string path = (dir + "/~$$.sh").toStdString();
+    EXPECT_EQ(said(path.c_str(), std::string(1 << 20, '#')),
+              "ファイル \"" + path
+                  + "\" に書き込めません。\nディスクの空き容量が足りません。");
+    EXPECT_TRUE(
+        QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST(DeleteRunFiles, DeletesScriptThenPifThenMarker)

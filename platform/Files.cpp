@@ -1,0 +1,186 @@
+#include "platform/Files.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::files {
+
+namespace {
+
+QByteArray local(const FilePath &name)
+{
+    return QByteArray::fromStdString(name.native());
+}
+
+// A file descriptor that is closed however the function ends.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now, so that a failing close is seen; errno on failure.
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// Creates a new file beside `target` under a name nobody else uses; its descriptor and name.
+int createBeside(const QByteArray &target, QByteArray &temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36)
+                    + ".tmp";
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), 1 << 30));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return 0;
+}
+
+} // namespace
+
+FilePath resolveLinks(const FilePath &name)
+{
+    FilePath current = name.absolute();
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st
+        {};
+        if (::lstat(current.native().c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string target(std::size_t(st.st_size > 0 ? st.st_size : 4096), '\0');
+        const ssize_t n = ::readlink(current.native().c_str(), target.data(), target.size());
+        if (n < 0)
+            return current;
+        target.resize(std::size_t(n));
+        // A relative target is taken from the link's own folder.
+        current = target.starts_with('/') ? FilePath::fromNative(target)
+                                          : current.folder() / target;
+    }
+    return current;
+}
+
+std::optional<Failure> readContent(const FilePath &name, std::string &bytes)
+{
+    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return Failure{Failure::Step::Open, errno};
+    struct stat st
+    {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Failure{Failure::Step::Open, errno};
+    if (S_ISDIR(st.st_mode))
+        return Failure{Failure::Step::Open, EISDIR};
+    bytes.clear();
+    if (S_ISREG(st.st_mode))
+        bytes.reserve(std::size_t(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failure{Failure::Step::Read, errno};
+        }
+        if (n == 0)
+            return std::nullopt;
+        bytes.append(buffer, std::size_t(n));
+    }
+}
+
+std::optional<Failure> replaceContent(const FilePath &name, std::string_view bytes)
+{
+    const QByteArray target = local(resolveLinks(name));
+    struct stat existing
+    {};
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return Failure{Failure::Step::Create, EISDIR};
+
+    QByteArray temporary;
+    Descriptor fd(createBeside(target, temporary));
+    if (fd.get() < 0)
+        return Failure{Failure::Step::Create, errno};
+    const auto failed = [&](Failure::Step step, int error) {
+        ::unlink(temporary.constData());
+        return Failure{step, error};
+    };
+    if (exists && ::fchmod(fd.get(), existing.st_mode & 07777) != 0)
+        return failed(Failure::Step::Create, errno);
+    if (const int error = writeAll(fd.get(), bytes))
+        return failed(Failure::Step::Write, error);
+    // A full disk or a quota may only show when the data reaches the disk.
+    if (::fsync(fd.get()) != 0)
+        return failed(Failure::Step::Write, errno);
+    if (const int error = fd.close())
+        return failed(Failure::Step::Write, error);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return failed(Failure::Step::Write, errno);
+    return std::nullopt;
+}
+
+int makeFolders(const FilePath &folder)
+{
+    QByteArray path = local(folder);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (path.isEmpty())
+        return ENOENT;
+    struct stat st
+    {};
+    if (::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        const QByteArray part = path.left(i);
+        if (::mkdir(part.constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        if (error != EEXIST)
+            return error;
+        if (::stat(part.constData(), &st) != 0)
+            return errno;
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+    }
+    return 0;
+}
+
+} // namespace platform::files

@@ -1,0 +1,5 @@
+public class WarnsThenFails extends java.applet.Applet {
+  void f() {
+    int x = "s";
+  }
+}
