@@ -109,32 +109,39 @@ QString toText(const std::string &cp932)
 
 // A quoted REGEDIT4 string. Line breaks are escaped too, so no value can break the line
 // structure of the file.
-void appendQuoted(QByteArray &out, const std::string &cp932)
+void appendQuoted(QByteArray &out, QStringView text)
 {
     out += '"';
-    for (const QChar ch : toText(cp932)) {
-        switch (ch.unicode()) {
+    qsizetype plain = 0; // start of the run of characters written as they are
+    const auto flush = [&](qsizetype end) { out += text.mid(plain, end - plain).toUtf8(); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *escape = nullptr;
+        switch (text[i].unicode()) {
         case '\\':
-            out += "\\\\";
+            escape = "\\\\";
             break;
         case '"':
-            out += "\\\"";
+            escape = "\\\"";
             break;
         case '\n':
-            out += "\\n";
+            escape = "\\n";
             break;
         case '\r':
-            out += "\\r";
+            escape = "\\r";
             break;
         default:
-            out += QString(ch).toUtf8();
+            continue;
         }
+        flush(i);
+        out += escape;
+        plain = i + 1;
     }
+    flush(text.size());
     out += '"';
 }
 
 // Reads a quoted string starting at text[pos] == '"'; pos ends after the closing quote.
-std::optional<std::string> readQuoted(const QString &text, qsizetype &pos)
+std::optional<QString> readQuoted(const QString &text, qsizetype &pos)
 {
     if (pos >= text.size() || text[pos] != u'"')
         return std::nullopt;
@@ -143,7 +150,7 @@ std::optional<std::string> readQuoted(const QString &text, qsizetype &pos)
         const QChar ch = text[i];
         if (ch == u'"') {
             pos = i + 1;
-            return fromQt(value);
+            return value;
         }
         if (ch == u'\\' && i + 1 < text.size()) {
             const QChar next = text[++i];
@@ -191,7 +198,7 @@ std::optional<std::pair<std::string, RegistryData::Value>> readValueLine(const Q
         auto quoted = readQuoted(line, pos);
         if (!quoted)
             return std::nullopt;
-        name = *quoted;
+        name = fromQt(*quoted);
     }
     while (pos < line.size() && line[pos].isSpace())
         ++pos;
@@ -268,14 +275,14 @@ QByteArray RegistryData::serialize() const
             if (valueName.empty())
                 out += '@';
             else
-                appendQuoted(out, valueName);
+                appendQuoted(out, toText(valueName));
             out += '=';
             if (const auto *number = std::get_if<std::int32_t>(&value))
                 out += "dword:"
                        + QByteArray::number(static_cast<std::uint32_t>(*number), 16)
                              .rightJustified(8, '0');
             else
-                appendQuoted(out, std::get<std::string>(value));
+                appendQuoted(out, std::get<QString>(value));
             out += '\n';
         }
         out += '\n';
@@ -498,8 +505,20 @@ std::optional<std::string> TRegistry::ReadString(const std::string &name)
     const RegistryData::Value *value = findValue(data().find(m_root, *m_currentKey), name);
     if (!value)
         return std::string();
-    if (const auto *text = std::get_if<std::string>(value))
-        return *text;
+    if (const auto *text = std::get_if<QString>(value))
+        return fromQt(*text);
+    return std::nullopt;
+}
+
+std::optional<FilePath> TRegistry::ReadPath(const std::string &name)
+{
+    if (!m_currentKey)
+        return std::nullopt;
+    const RegistryData::Value *value = findValue(data().find(m_root, *m_currentKey), name);
+    if (!value)
+        return FilePath();
+    if (const auto *text = std::get_if<QString>(value))
+        return FilePath::fromQt(*text);
     return std::nullopt;
 }
 
@@ -520,7 +539,12 @@ void TRegistry::WriteInteger(const std::string &name, std::int32_t value)
 
 void TRegistry::WriteString(const std::string &name, const std::string &value)
 {
-    write(value, name);
+    write(toQt(value), name);
+}
+
+void TRegistry::WritePath(const std::string &name, const FilePath &value)
+{
+    write(value.toQt(), name);
 }
 
 } // namespace platform

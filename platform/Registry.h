@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,11 +26,12 @@ struct RegistryNameLess
     bool operator()(std::string_view a, std::string_view b) const;
 };
 
-// Everything the store file holds. Values are typed; names and strings are CP932.
+// Everything the store file holds. Values are typed; names are CP932, strings are kept as the
+// file has them (Unicode), so a folder's name comes back whole whatever characters it holds.
 class RegistryData
 {
 public:
-    using Value = std::variant<std::int32_t, std::string>;
+    using Value = std::variant<std::int32_t, QString>;
     struct Key
     {
         std::map<std::string, Value, RegistryNameLess> values; // "" is the key's default value
@@ -101,10 +104,13 @@ public:
     // A value that is absent or of another type is a read failure (nullopt), except that an
     // absent string reads as empty text.
     std::optional<std::int32_t> ReadInteger(const std::string &name);
-    std::optional<std::string> ReadString(const std::string &name);
+    std::optional<std::string> ReadString(const std::string &name); // CP932
+    // A string value naming a file or folder, read as the name it is.
+    std::optional<FilePath> ReadPath(const std::string &name);
     // Throw Error when no key is open.
     void WriteInteger(const std::string &name, std::int32_t value);
-    void WriteString(const std::string &name, const std::string &value);
+    void WriteString(const std::string &name, const std::string &value); // CP932
+    void WritePath(const std::string &name, const FilePath &value);
 
 private:
     // A key created, or a value written, that the file does not hold yet.

@@ -42,6 +42,12 @@ bool loadValues(SettingsTarget &target, platform::TRegistry &registry)
             apply(*value);
         return value.has_value();
     };
+    const auto readPath = [&](const char *name, auto apply) {
+        const auto value = registry.ReadPath(name);
+        if (value)
+            apply(*value);
+        return value.has_value();
+    };
 
     if (!readInt("WindowWidth", [&](std::int32_t v) { target.setWindowWidth(v); })
         || !readInt("WindowHeight", [&](std::int32_t v) { target.setWindowHeight(v); })
@@ -64,9 +70,7 @@ bool loadValues(SettingsTarget &target, platform::TRegistry &registry)
                          })
            && readInt("TabPos", [&](std::int32_t v) { target.setTabPos(v); })
            && readInt("ProgType", [&](std::int32_t v) { target.setProgType(v); })
-           && readString("binDir", [&](const std::string &v) {
-                  target.setBinDir(platform::FilePath::fromText(v));
-              });
+           && readPath("binDir", [&](const platform::FilePath &v) { target.setBinDir(v); });
 }
 
 } // namespace
@@ -99,6 +103,6 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WriteString("FontName", target.fontName());
     registry.WriteInteger("TabPos", target.tabPos());
     registry.WriteInteger("ProgType", target.progType());
-    registry.WriteString("binDir", target.binDir().toText());
+    registry.WritePath("binDir", target.binDir());
     registry.CloseKey(); // the one write of the file
 }

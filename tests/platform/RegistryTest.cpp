@@ -51,9 +51,9 @@ TEST(RegistryData, SerializesTheRegeditForm)
     RegistryData data;
     auto &key = data.create(Hive::CurrentUser, "\\Software\\Norvane\\Quorva");
     key.values["WindowWidth"] = 700;
-    key.values["FontName"] = "ＭＳ ゴシック"_sj;
-    key.values[""] = std::string("C:\\a \"b\"");
-    data.create(Hive::ClassesRoot, ".java").values[""] = std::string("java_auto_file");
+    key.values["FontName"] = QString("ＭＳ ゴシック");
+    key.values[""] = QString("C:\\a \"b\"");
+    data.create(Hive::ClassesRoot, ".java").values[""] = QString("java_auto_file");
 
     const QByteArray expected = "REGEDIT4\n\n"
                                 "[HKEY_CLASSES_ROOT\\.java]\n"
@@ -73,13 +73,14 @@ TEST(RegistryData, RoundTripKeepsEveryValueAndType)
         {"Window", std::int32_t(0x80000005)},
         {"Minus", -1},
         {"Max", 0x7fffffff},
-        {"Empty", std::string()},
-        {"Escapes", std::string("a\\b\"c\\\\\"")},
-        {"Japanese", "表示ソース 変更あり"_sj},
-        {"Lines", std::string("one\r\ntwo\nthree")},
-        {"Damaged", std::string("\x82\xff\x80 \x81", 5)},
-        {"名前\"x\\y"_sj, std::string("value")},
-        {"Number text", std::string("700")},
+        {"Empty", QString()},
+        {"Escapes", QString("a\\b\"c\\\\\"")},
+        {"Japanese", QString("表示ソース 変更あり")},
+        {"Lines", QString("one\r\ntwo\nthree")},
+        {"Damaged", platform::toQt(std::string("\x82\xff\x80 \x81", 5))},
+        {"CP932 cannot hold", QString("/home/café한국/jdk\U0001F600")},
+        {"名前\"x\\y"_sj, QString("value")},
+        {"Number text", QString("700")},
     };
     RegistryData data;
     auto &key = data.create(Hive::CurrentUser, "Software\\表\\Quorva"_sj);
@@ -125,7 +126,7 @@ TEST(RegistryData, DamagedTextKeepsWhatCanBeRead)
         const auto &values = data.find(Hive::CurrentUser, "K")->values;
         EXPECT_EQ(values.size(), 2u) << c.what;
         EXPECT_EQ(values.at("Good"), RegistryData::Value(1)) << c.what;
-        EXPECT_EQ(values.at("After"), RegistryData::Value(std::string("ok"))) << c.what;
+        EXPECT_EQ(values.at("After"), RegistryData::Value(QString("ok"))) << c.what;
     }
 }
 

@@ -133,6 +133,11 @@ TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
     EXPECT_EQ(form->BinDir, fp("/usr/lib/jvm/java-17-openjdk-amd64/bin"));
     EXPECT_EQ(form->ToolMenuEnv->toolTip().toStdString(),
               "Java 2 SDKのbinパスは /usr/lib/jvm/java-17-openjdk-amd64/bin に設定されています。");
+
+    // A JDK folder whose name CP932 cannot hold comes back as it is.
+    form->BinDir = fp("/opt/café한국 jdk/bin");
+    closeAndReopen();
+    EXPECT_EQ(form->BinDir, fp("/opt/café한국 jdk/bin"));
 }
 
 TEST_F(SettingsRoundTripTest, AFirstStartSetsNoHintAndNoCheckMark)

@@ -302,7 +302,7 @@ TEST_F(Settings, AValueOfTheWrongTypeEndsTheLoadThere)
         const bool isString = std::string(name) == "FontName" || std::string(name) == "binDir";
         setValue(name,
                  isString ? platform::RegistryData::Value(7)
-                          : platform::RegistryData::Value(std::string("7")));
+                          : platform::RegistryData::Value(QString("7")));
         FakeWindow window;
         LoadSettings(window, reg);
         EXPECT_EQ(window.calls, firstCalls(stop)) << name;
@@ -345,7 +345,7 @@ TEST_F(Settings, EmptyBinDirRoundTrip)
     const auto &values
         = const_cast<platform::RegistryData &>(data).find(Hive::CurrentUser, kSettingsKey)->values;
     ASSERT_TRUE(values.count("binDir"));
-    EXPECT_EQ(values.at("binDir"), platform::RegistryData::Value(std::string()));
+    EXPECT_EQ(values.at("binDir"), platform::RegistryData::Value(QString()));
     FakeWindow loaded;
     loaded.v.binDir = fp("x");
     LoadSettings(loaded, reg);
