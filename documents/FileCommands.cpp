@@ -210,9 +210,15 @@ void TMainForm::SaveOrCloseAll(bool keepPages)
 {
     StorePage();
     const int selected = TabControl1->currentIndex();
+    bool switched = false;
     for (int i = TabControl1->count() - 1; i >= 0; --i) {
+        // A page that is kept and has no changes has nothing to ask: it is not brought into the
+        // editor, so that Save All and closing the window do not page through every tab.
+        if (keepPages && !PageModified[i])
+            continue;
         SelectTab(i);
         RestorePage();
+        switched = true;
         AskSaveChanges();
         if (!keepPages) {
             if (TabControl1->currentIndex() != 0)
@@ -221,7 +227,7 @@ void TMainForm::SaveOrCloseAll(bool keepPages)
                 ResetMainPage();
         }
     }
-    if (keepPages) {
+    if (keepPages && switched) {
         SelectTab(selected);
         RestorePage();
         ProcessMessages();

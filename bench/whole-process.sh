@@ -1,0 +1,49 @@
+#!/bin/sh
+# Start-up and close of Quorva as whole processes, side by side with a bare Qt window:
+# start-up is from starting the program to its main window being mapped, close is from the
+# window manager's close request to the process having ended (bench/window_probe.cpp).
+# Rounds alternate the two programs so that a machine that slows down or speeds up affects both.
+#
+#   bench/whole-process.sh [BUILD_DIR] [ROUNDS] [RUNS_PER_ROUND]
+#
+# Runs on its own Xvfb display with a throwaway home and settings store.
+set -eu
+build=${1:-build-test}
+rounds=${2:-4}
+runs=${3:-10}
+probe="$build/bench/window_probe"
+for program in "$probe" "$build/bench/bare_window" "$build/quorva"; do
+    [ -x "$program" ] || { echo "missing $program (build with -DQUORVA_BUILD_BENCH=ON)" >&2; exit 2; }
+done
+
+scratch=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
+display=:$(( ($$ % 400) + 200 ))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+export DISPLAY="$display" QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
+    XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+: > "$scratch/bare" && : > "$scratch/quorva"
+i=0
+while [ "$i" -lt "$rounds" ]; do
+    "$probe" "$runs" "$build/bench/bare_window" | grep '^run' >> "$scratch/bare"
+    "$probe" "$runs" "$build/quorva" | grep '^run' >> "$scratch/quorva"
+    i=$((i + 1))
+done
+
+# "run N: mapped X ms, closed Y ms" -> the median of X and of Y.
+median() {
+    awk -v field="$2" '{ gsub(",", ""); print $(field) }' "$1" | sort -n |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+bare_start=$(median "$scratch/bare" 4); bare_close=$(median "$scratch/bare" 7)
+quorva_start=$(median "$scratch/quorva" 4); quorva_close=$(median "$scratch/quorva" 7)
+count=$(wc -l < "$scratch/quorva")
+printf '%-22s %12s %12s\n' "median of $count runs" "start-up ms" "close ms"
+printf '%-22s %12s %12s\n' "bare Qt window" "$bare_start" "$bare_close"
+printf '%-22s %12s %12s\n' "Quorva" "$quorva_start" "$quorva_close"
+awk -v a="$quorva_start" -v b="$bare_start" -v c="$quorva_close" -v d="$bare_close" \
+    'BEGIN { printf "%-22s %12.2f %12.2f\n", "Quorva / bare", a / b, c / d }'
