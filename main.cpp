@@ -4,7 +4,6 @@
 #include "platform/Fonts.h"
 #include "platform/Translations.h"
 #include "shell/CommandLine.h"
-#include "toolchain/Compile.h"
 
 #include <QApplication>
 
@@ -18,8 +17,7 @@ int main(int argc, char **argv)
         // The window's font is 12 pixels high, as the form is laid out for it.
         QApplication::setFont(platform::fonts::makeFont(platform::fonts::kPGothic, -12));
         // Qt has taken its own options out of argv; the rest name the file to open.
-        TMainForm mainForm(shell::commandLineArguments(argc, argv));
-        CompileForm = new TCompileForm(&mainForm);
+        shell::TMainForm mainForm(shell::commandLineArguments(argc, argv));
         mainForm.show();
         app.exec();
     } catch (const platform::Error &e) {

@@ -3,10 +3,14 @@
 
 #include "bench_main.h"
 
+#include "documents/FileCommands.h"
+#include "documents/Pages.h"
+#include "integration/EnvironmentCommands.h"
 #include "platform/Cp932.h"
 #include "shell/Main.h"
 #include "toolchain/Compile.h"
 #include "toolchain/CompilerMessages.h"
+#include "toolchain/JavaCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +25,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace toolchain;
 
 namespace {
 
@@ -48,7 +54,7 @@ std::string javaText(std::size_t bytes)
     return t;
 }
 
-void clickTab(TMainForm &form, int index)
+void clickTab(shell::TMainForm &form, int index)
 {
     QTest::mouseClick(form.TabControl1,
                       Qt::LeftButton,
@@ -60,11 +66,11 @@ void clickTab(TMainForm &form, int index)
 void BM_PageSwitch(benchmark::State &state)
 {
     sandbox();
-    TMainForm form;
+    shell::TMainForm form;
     form.show();
     QCoreApplication::processEvents();
     form.SourceRichEd->setText(javaText(std::size_t(state.range(0)) * 1'000'000));
-    form.FileMenuNewClick(); // page 1
+    form.files().FileMenuNewClick(); // page 1
     form.SourceRichEd->setText(javaText(std::size_t(state.range(0)) * 1'000'000));
     for (auto _ : state) {
         clickTab(form, 0);
@@ -72,8 +78,8 @@ void BM_PageSwitch(benchmark::State &state)
     }
     state.SetLabel("two switches per iteration");
     form.SourceRichEd->setModified(false);
-    form.SelectTab(0);
-    form.RestorePage();
+    form.pages().SelectTab(0);
+    form.pages().RestorePage();
     form.SourceRichEd->setModified(false);
 }
 BENCHMARK(BM_PageSwitch)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -83,7 +89,7 @@ void BM_StartUp(benchmark::State &state)
 {
     sandbox();
     for (auto _ : state) {
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<shell::TMainForm>();
         auto status = std::make_unique<TCompileForm>(form.get());
         form->show();
         QCoreApplication::processEvents();
@@ -109,10 +115,10 @@ BENCHMARK(BM_StartUpBareQt)->Unit(benchmark::kMillisecond);
 void BM_FillPaneAndGoToFirstError(benchmark::State &state)
 {
     sandbox();
-    TMainForm form;
+    shell::TMainForm form;
     form.show();
     QCoreApplication::processEvents();
-    const platform::FilePath source = form.WorkDir / "Big.java";
+    const platform::FilePath source = form.files().WorkDir() / "Big.java";
     std::string output;
     for (int i = 0; i < 5000; ++i)
         output += (i % 3 == 0
@@ -120,8 +126,8 @@ void BM_FillPaneAndGoToFirstError(benchmark::State &state)
                        : std::string("    int x = ") + std::to_string(i))
                   + "\n";
     form.SourceRichEd->setText(javaText(200'000));
-    form.setFileLabel(source);
-    form.StorePage();
+    form.pages().setCurrentPath(source);
+    form.pages().StorePage();
     for (auto _ : state) {
         form.CompileListBox->clear();
         QStringList items;
@@ -129,7 +135,7 @@ void BM_FillPaneAndGoToFirstError(benchmark::State &state)
             items << platform::cp932::decodeLocal(line);
         form.CompileListBox->addItems(items);
         form.CompileListBox->show();
-        form.GoToCompilerMessage(MessageMode::FirstError);
+        form.java().GoToCompilerMessage(toolchain::MessageMode::FirstError);
     }
     form.SourceRichEd->setModified(false);
 }
@@ -153,14 +159,14 @@ void BM_CompileCommand(benchmark::State &state)
         state.SkipWithError("no JDK");
         return;
     }
-    TMainForm form;
+    shell::TMainForm form;
     form.show();
     QCoreApplication::processEvents();
-    form.BinDir = jdkBin();
+    form.environment().setBinDir(jdkBin());
     form.SourceRichEd->setText(kBroken);
-    form.ShowFileCaption(form.WorkDir / "Broken.java");
+    form.pages().ShowFileCaption(form.files().WorkDir() / "Broken.java");
     for (auto _ : state)
-        form.ToolMenuCompileClick();
+        form.java().ToolMenuCompileClick();
     form.SourceRichEd->setModified(false);
 }
 BENCHMARK(BM_CompileCommand)->Unit(benchmark::kMillisecond)->Iterations(12);

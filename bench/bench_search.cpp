@@ -2,7 +2,9 @@
 #include "bench_main.h"
 
 #include "editor/FindDialog.h"
+#include "editor/Keys.h"
 #include "editor/Search.h"
+#include "editor/SearchCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/SourceRichEd.h"
 #include "shell/Main.h"
@@ -10,6 +12,8 @@
 #include <QKeyEvent>
 
 #include <string>
+
+using namespace editor;
 
 namespace {
 
@@ -151,8 +155,8 @@ BENCHMARK(BM_FindStepNearEnd)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // the keystroke brings.
 void BM_TypeAtEndWithStatus(benchmark::State &state)
 {
-    TMainForm form;
-    form.TrackChanges = true;
+    shell::TMainForm form;
+    form.keys().TrackChanges().set(true);
     form.SourceRichEd->setText(makeText(200000));
     form.SourceRichEd->setSelStart(form.SourceRichEd->textLength());
     for (auto _ : state) {
@@ -182,17 +186,17 @@ void BM_ReplaceAllInWindow(benchmark::State &state)
 {
     YesDialogs dialogs;
     const std::string text = makeText(200000);
-    TMainForm form;
-    form.TrackChanges = true;
-    form.ReplaceDialog1->setFindText("target");
-    form.ReplaceDialog1->setReplaceText("renamed");
-    form.ReplaceDialog1->setMatchCase(true);
+    shell::TMainForm form;
+    form.keys().TrackChanges().set(true);
+    form.search().ReplaceDialog1()->setFindText("target");
+    form.search().ReplaceDialog1()->setReplaceText("renamed");
+    form.search().ReplaceDialog1()->setMatchCase(true);
     for (auto _ : state) {
         state.PauseTiming();
         form.SourceRichEd->setText(text);
         form.SourceRichEd->setSelStart(form.SourceRichEd->textLength());
         state.ResumeTiming();
-        form.ReplaceDialog1->request(TFindDialog::Action::ReplaceAll);
+        form.search().ReplaceDialog1()->request(TFindDialog::Action::ReplaceAll);
     }
     state.SetLabel(form.panelText(0));
 }

@@ -1,55 +1,67 @@
-// The File menu's commands on the main window: New, Open, Save, Save As, Save All, Close,
-// Close All, and the save-changes question.
-
-#include "shell/Main.h"
+#include "documents/FileCommands.h"
 
 #include "documents/FileIO.h"
+#include "documents/Pages.h"
 #include "documents/SaveRules.h"
 #include "documents/SubFileHistory.h"
 #include "documents/Templates.h"
+#include "editor/ChangeTracking.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
-#include "shell/CommandLine.h"
+#include "platform/SourceRichEd.h"
 
-#include <QListWidget>
 #include <QScrollBar>
-#include <QTabBar>
 
-using namespace documents;
+namespace documents {
 
-namespace {
+FileCommands::FileCommands(Pages &pages, QMenu &reopenMenu)
+    : m_pages(pages)
+    , m_reopenMenu(reopenMenu)
+{}
 
-// Keeps the modified mark quiet while the program rewrites the editor, also when the rewrite
-// fails half way.
-class QuietEditor
+FileCommands::~FileCommands() = default;
+
+void FileCommands::startWork(const platform::FilePath &home)
 {
-public:
-    explicit QuietEditor(bool &trackChanges)
-        : m_trackChanges(trackChanges)
-    {
-        m_trackChanges = false;
-    }
-    ~QuietEditor() { m_trackChanges = true; }
+    m_workDir = home / "work/";
+    if (!platform::paths::directoryExists(m_workDir))
+        platform::paths::forceDirectories(m_workDir);
+    m_untitledPath = m_workDir / "untitled.java";
+    m_htmlFile = {};
+    m_pages.setTabCaption(0, m_untitledPath);
+    m_pages.host().processMessages();
+    m_pages.ShowFileCaption(m_untitledPath);
+    m_pages.setCurrentPath(m_untitledPath);
+}
 
-private:
-    bool &m_trackChanges;
-};
-
-} // namespace
-
-bool TMainForm::AskSaveChanges()
+void FileCommands::startHistory(const platform::FilePath &home)
 {
-    if (!SourceRichEd->isModified())
+    m_history = std::make_unique<TSubFileHistory>(9,
+                                                  home / "History",
+                                                  &m_reopenMenu,
+                                                  [this](const platform::FilePath &path) {
+                                                      platform::guarded(
+                                                          [&] { OpenFileIntoPage(path); });
+                                                  });
+}
+
+void FileCommands::endHistory()
+{
+    m_history.reset();
+}
+
+bool FileCommands::AskSaveChanges()
+{
+    if (!m_pages.editor().isModified())
         return true;
-    const int c = TabControl1->currentIndex();
-    const platform::MsgResult answer = platform::messageBox(this,
-                                                            saverules::saveChangesQuestion(
-                                                                PageFile[c]),
-                                                            saverules::messageTitle(),
-                                                            platform::MsgButtons::YesNoCancel,
-                                                            platform::MsgIcon::Warning);
+    const platform::MsgResult answer
+        = platform::messageBox(m_pages.host().dialogOwner(),
+                               saverules::saveChangesQuestion(m_pages.page(m_pages.current()).path),
+                               saverules::messageTitle(),
+                               platform::MsgButtons::YesNoCancel,
+                               platform::MsgIcon::Warning);
     if (answer == platform::MsgResult::Yes)
         FileMenuSaveClick();
     else if (answer != platform::MsgResult::No)
@@ -57,69 +69,73 @@ bool TMainForm::AskSaveChanges()
     return true;
 }
 
-void TMainForm::FileMenuNewClick()
+void FileCommands::FileMenuNewClick()
 {
-    StorePage();
-    if (PageHasText(0)) {
-        if (!CanAddPage())
+    platform::SourceRichEd &editor = m_pages.editor();
+    DocumentsHost &host = m_pages.host();
+    m_pages.StorePage();
+    if (m_pages.PageHasText(0)) {
+        if (!m_pages.CanAddPage())
             return;
-        UnitCounter += 1;
-        AddPage(WorkDir / ("unit" + std::to_string(UnitCounter) + ".java"), false);
+        m_unitCounter += 1;
+        m_pages.AddPage(m_workDir / ("unit" + std::to_string(m_unitCounter) + ".java"), false);
         return;
     }
 
     AskSaveChanges();
-    SelectTab(0);
-    SourceRichEd->showDocument(PageDocument[0]);
-    CompileListBox->hide();
+    m_pages.SelectTab(0);
+    m_pages.showPageDocument(0);
+    host.hideMessagePane();
 
-    ShowFileCaption(UntitledPath);
-    setFileLabel(UntitledPath);
-    TabControl1->setTabText(0, "untitled.java");
-    ProcessMessages();
+    m_pages.ShowFileCaption(m_untitledPath);
+    m_pages.setCurrentPath(m_untitledPath);
+    m_pages.setTabCaption(0, m_untitledPath);
+    host.processMessages();
 
-    SourceRichEd->suspendRepaint();
-    SourceRichEd->clearText();
-    ProcessMessages();
-    if (ProgramType() != 0) {
-        SourceRichEd->setText(templates::withCrLf(templates::applicationLines()));
+    editor.suspendRepaint();
+    editor.clearText();
+    host.processMessages();
+    if (host.programType() != 0) {
+        editor.setText(templates::withCrLf(templates::applicationLines()));
     } else {
-        SourceRichEd->setText(templates::withCrLf(templates::appletLines()));
-        const platform::FilePath page = UntitledPath.withExtension(".html");
+        editor.setText(templates::withCrLf(templates::appletLines()));
+        const platform::FilePath page = m_untitledPath.withExtension(".html");
         fileio::writeWholeFile(page, templates::withCrLf(templates::appletPageLines()));
-        HtmlFile = page;
+        m_htmlFile = page;
     }
-    SourceRichEd->verticalScrollBar()->setValue(0);
-    SourceRichEd->resumeRepaint();
-    ProcessMessages();
+    editor.verticalScrollBar()->setValue(0);
+    editor.resumeRepaint();
+    host.processMessages();
 
-    SourceRichEd->setModified(false);
-    setPanelText(1, std::string());
+    editor.setModified(false);
+    host.setModifiedMark(false);
 }
 
-void TMainForm::FileMenuOpenClick()
+void FileCommands::FileMenuOpenClick()
 {
-    StorePage();
-    if (!PageHasText(0))
+    m_pages.StorePage();
+    if (!m_pages.PageHasText(0))
         AskSaveChanges();
     platform::FileDialogRequest request;
-    request.owner = this;
+    request.owner = m_pages.host().dialogOwner();
     request.filter = saverules::openFilter();
-    request.filterIndex = OpenDialogFilterIndex;
+    request.filterIndex = m_openFilterIndex;
     const bool chosen = platform::dialogs().openFile(request);
-    OpenDialogFilterIndex = request.filterIndex;
+    m_openFilterIndex = request.filterIndex;
     if (!chosen)
         return;
     OpenFileIntoPage(request.fileName);
 }
 
-void TMainForm::OpenFileIntoPage(const platform::FilePath &path)
+void FileCommands::OpenFileIntoPage(const platform::FilePath &path)
 {
-    StorePage();
-    for (int i = 0; i < TabControl1->count(); ++i) {
-        if (PageFile[i] == path) {
-            SelectTab(i);
-            RestorePage();
+    platform::SourceRichEd &editor = m_pages.editor();
+    DocumentsHost &host = m_pages.host();
+    m_pages.StorePage();
+    for (int i = 0; i < m_pages.count(); ++i) {
+        if (m_pages.page(i).path == path) {
+            m_pages.SelectTab(i);
+            m_pages.RestorePage();
             return;
         }
     }
@@ -130,137 +146,144 @@ void TMainForm::OpenFileIntoPage(const platform::FilePath &path)
                              saverules::messageTitle(),
                              platform::MsgButtons::OK,
                              platform::MsgIcon::Warning);
-        History->RemoveFile(path);
+        if (m_history)
+            m_history->RemoveFile(path);
         return;
     }
 
-    const bool intoNewPage = PageHasText(0);
-    if (intoNewPage && !CanAddPage())
+    const bool intoNewPage = m_pages.PageHasText(0);
+    if (intoNewPage && !m_pages.CanAddPage())
         return;
-    History->AddFile(path);
-    const QuietEditor quiet(TrackChanges);
+    if (m_history)
+        m_history->AddFile(path);
+    const editor::ChangeTracking::Quiet quiet(m_pages.tracking());
 
     if (intoNewPage) {
-        AddPage(path, true);
+        m_pages.AddPage(path, true);
         return;
     }
     // Read first: a file that cannot be read leaves every page as it was.
     const std::string bytes = fileio::readWholeFile(path);
-    SelectTab(0);
-    SourceRichEd->showDocument(PageDocument[0]);
-    SourceRichEd->setText(bytes);
-    ShowFileCaption(path);
-    setFileLabel(path);
-    setPanelText(3, saverules::openedStatus(path));
-    SourceRichEd->setFocus();
-    SourceRichEd->setModified(false);
-    setPanelText(1, std::string());
-    TabControl1->setTabText(0, path.fileName().toQt());
-    ProcessMessages();
-    CompileListBox->hide();
+    m_pages.SelectTab(0);
+    m_pages.showPageDocument(0);
+    editor.setText(bytes);
+    m_pages.ShowFileCaption(path);
+    m_pages.setCurrentPath(path);
+    host.setStatus(saverules::openedStatus(path));
+    editor.setFocus();
+    editor.setModified(false);
+    host.setModifiedMark(false);
+    m_pages.setTabCaption(0, path);
+    host.processMessages();
+    host.hideMessagePane();
 }
 
-void TMainForm::FileMenuSaveClick()
+void FileCommands::FileMenuSaveClick()
 {
     // A page without a name (the main page after Close) can only be saved under a new one.
-    if (UntitledPath == CurrentFile || fileLabel().isEmpty())
+    if (m_untitledPath == m_pages.CurrentFile() || m_pages.currentPath().isEmpty())
         FileMenuSaveAsClick();
-    StorePage();
-    const int c = TabControl1->currentIndex();
-    const platform::FilePath name = PageFile[c];
-    fileio::writeWholeFile(name, SourceRichEd->text());
-    setPanelText(3, saverules::savedStatus(name));
-    SourceRichEd->setModified(false);
-    PageModified[c] = false;
-    setPanelText(1, std::string());
-    History->AddFile(name);
+    m_pages.StorePage();
+    Page &page = m_pages.page(m_pages.current());
+    const platform::FilePath name = page.path;
+    fileio::writeWholeFile(name, m_pages.editor().text());
+    m_pages.host().setStatus(saverules::savedStatus(name));
+    m_pages.editor().setModified(false);
+    page.modified = false;
+    m_pages.host().setModifiedMark(false);
+    if (m_history)
+        m_history->AddFile(name);
 }
 
-void TMainForm::FileMenuSaveAsClick()
+void FileCommands::FileMenuSaveAsClick()
 {
-    StorePage();
-    const int c = TabControl1->currentIndex();
+    m_pages.StorePage();
+    const int c = m_pages.current();
+    Page &page = m_pages.page(c);
     platform::FileDialogRequest request;
-    request.owner = this;
+    request.owner = m_pages.host().dialogOwner();
     request.filter = saverules::saveFilter();
     request.defaultExt = saverules::kSaveDefaultExt;
     request.overwritePrompt = true;
-    request.fileName = PageFile[c];
-    request.filterIndex = saverules::presetFilterIndex(PageFile[c], SaveDialogFilterIndex);
+    request.fileName = page.path;
+    request.filterIndex = saverules::presetFilterIndex(page.path, m_saveFilterIndex);
     const bool confirmed = platform::dialogs().saveFile(request);
-    SaveDialogFilterIndex = request.filterIndex;
+    m_saveFilterIndex = request.filterIndex;
     if (!confirmed)
         throw platform::Abort();
     const platform::FilePath chosen = saverules::saveAsName(request.filterIndex, request.fileName);
 
     // Written before anything names the new file, so a failed write changes nothing.
-    fileio::writeWholeFile(chosen, SourceRichEd->text());
+    fileio::writeWholeFile(chosen, m_pages.editor().text());
     if (c == 0)
-        ShowFileCaption(chosen);
-    TabControl1->setTabText(c, chosen.fileName().toQt());
-    setPanelText(3, saverules::savedStatus(chosen));
-    SourceRichEd->setModified(false);
-    PageModified[c] = false;
-    setFileLabel(chosen);
-    setPanelText(1, std::string());
-    History->AddFile(chosen);
+        m_pages.ShowFileCaption(chosen);
+    m_pages.setTabCaption(c, chosen);
+    m_pages.host().setStatus(saverules::savedStatus(chosen));
+    m_pages.editor().setModified(false);
+    page.modified = false;
+    m_pages.setCurrentPath(chosen);
+    m_pages.host().setModifiedMark(false);
+    if (m_history)
+        m_history->AddFile(chosen);
 }
 
-void TMainForm::SaveOrCloseAll(bool keepPages)
+void FileCommands::SaveOrCloseAll(bool keepPages)
 {
-    StorePage();
-    const int selected = TabControl1->currentIndex();
+    m_pages.StorePage();
+    const int selected = m_pages.current();
     bool switched = false;
-    for (int i = TabControl1->count() - 1; i >= 0; --i) {
+    for (int i = m_pages.count() - 1; i >= 0; --i) {
         // A page that is kept and has no changes has nothing to ask: it is not brought into the
         // editor, so that Save All and closing the window do not page through every tab.
-        if (keepPages && !PageModified[i])
+        if (keepPages && !m_pages.page(i).modified)
             continue;
-        SelectTab(i);
-        RestorePage();
+        m_pages.SelectTab(i);
+        m_pages.RestorePage();
         switched = true;
         AskSaveChanges();
         if (!keepPages) {
-            if (TabControl1->currentIndex() != 0)
-                ClosePage();
+            if (m_pages.current() != 0)
+                m_pages.ClosePage();
             else
-                ResetMainPage();
+                m_pages.ResetMainPage();
         }
     }
     if (keepPages && switched) {
-        SelectTab(selected);
-        RestorePage();
-        ProcessMessages();
+        m_pages.SelectTab(selected);
+        m_pages.RestorePage();
+        m_pages.host().processMessages();
     }
 }
 
-void TMainForm::FileMenuSaveAllClick()
+void FileCommands::FileMenuSaveAllClick()
 {
     SaveOrCloseAll(true);
 }
 
-void TMainForm::FileMenuCloseAllClick()
+void FileCommands::FileMenuCloseAllClick()
 {
     SaveOrCloseAll(false);
 }
 
-void TMainForm::FileMenuCloseClick()
+void FileCommands::FileMenuCloseClick()
 {
-    StorePage();
+    m_pages.StorePage();
     AskSaveChanges();
-    if (TabControl1->currentIndex() != 0)
-        ClosePage();
+    if (m_pages.current() != 0)
+        m_pages.ClosePage();
     else
-        ResetMainPage();
+        m_pages.ResetMainPage();
 }
 
-void TMainForm::ViewMenuClearHisClick()
+void FileCommands::FileMenuExitClick()
 {
-    History->ClearAll();
+    m_pages.host().closeWindow();
 }
 
-void TMainForm::OpenCommandLineFile(const std::vector<std::string> &arguments)
+void FileCommands::ViewMenuClearHisClick()
 {
-    ResetMainPage();
-    OpenFileIntoPage(shell::commandLineFileName(arguments));
+    if (m_history)
+        m_history->ClearAll();
 }
+
+} // namespace documents

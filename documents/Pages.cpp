@@ -1,43 +1,66 @@
-// The page slots of the main window: each page keeps its own document; only the current one is
-// shown in the shared editor.
-
-#include "shell/Main.h"
+#include "documents/Pages.h"
 
 #include "documents/FileIO.h"
-#include "editor/KeyRules.h"
+#include "editor/ChangeTracking.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
-#include "platform/Paths.h"
+#include "platform/SourceRichEd.h"
 
-#include <QCoreApplication>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 
-std::vector<std::string> TMainForm::PageLines(int page) const
+namespace documents {
+
+Pages::Pages(platform::SourceRichEd &editor,
+             QTabBar &tabs,
+             editor::ChangeTracking &tracking,
+             DocumentsHost &host)
+    : m_editor(editor)
+    , m_tabs(tabs)
+    , m_tracking(tracking)
+    , m_host(host)
 {
-    const QTextDocument *document = PageDocument.at(page);
-    return document ? platform::SourceRichEd::documentLines(document) : std::vector<std::string>();
+    m_editor.showDocument(m_list.at(0).document.get());
+    const QSignalBlocker blocker(m_tabs);
+    while (m_tabs.count() > 0)
+        m_tabs.removeTab(0);
+    m_tabs.addTab(QString());
 }
 
-bool TMainForm::PageHasText(int page) const
+Pages::~Pages()
 {
-    const QTextDocument *document = PageDocument.at(page);
-    return document && !document->isEmpty();
+    // The editor outlives the pages: it must not be left showing a document about to go.
+    m_editor.setDocument(nullptr);
 }
 
-void TMainForm::SelectTab(int index)
+int Pages::current() const
 {
-    const QSignalBlocker blocker(TabControl1);
-    TabControl1->setCurrentIndex(index);
+    return m_tabs.currentIndex();
 }
 
-bool TMainForm::CanAddPage()
+void Pages::SelectTab(int index)
 {
-    if (TabControl1->count() < MaxPages)
+    const QSignalBlocker blocker(m_tabs);
+    m_tabs.setCurrentIndex(index);
+}
+
+void Pages::showPageDocument(int index)
+{
+    m_editor.showDocument(m_list.at(index).document.get());
+}
+
+void Pages::setTabCaption(int index, const platform::FilePath &path)
+{
+    m_tabs.setTabText(index, path.fileName().toQt());
+}
+
+bool Pages::CanAddPage()
+{
+    if (!m_list.isFull())
         return true;
-    platform::messageBox(this,
+    platform::messageBox(m_host.dialogOwner(),
                          "これ以上ページを開けません。     \nページは 32 までです。"
                          "使っていないページを閉じてから、もう一度実行してください。"_sj,
                          "Quorva",
@@ -46,138 +69,120 @@ bool TMainForm::CanAddPage()
     return false;
 }
 
-void TMainForm::StorePage()
+void Pages::StorePage()
 {
-    const int c = TabControl1->currentIndex();
-    PageFile[c] = fileLabel();
-    PageModified[c] = SourceRichEd->isModified();
+    Page &page = m_list.at(current());
+    page.path = m_currentPath;
+    page.modified = m_editor.isModified();
     int line = 0;
     std::int64_t column = 0;
-    SourceRichEd->caretLineColumn(line, column);
-    PageCaretCol[c] = std::int32_t(column);
-    PageCaretLine[c] = line;
-    PageTopLine[c] = SourceRichEd->firstVisibleLine();
+    m_editor.caretLineColumn(line, column);
+    page.caretColumn = std::int32_t(column);
+    page.caretLine = line;
+    page.topLine = m_editor.firstVisibleLine();
 }
 
-void TMainForm::RestorePage()
+void Pages::RestorePage()
 {
-    const int c = TabControl1->currentIndex();
-    SourceRichEd->suspendRepaint();
-    QTextDocument *document = PageDocument[c];
-    SourceRichEd->showDocument(document);
+    const Page &page = m_list.at(current());
+    m_editor.suspendRepaint();
+    QTextDocument *document = page.document.get();
+    m_editor.showDocument(document);
     // A page's text always ends with a line break once it has been restored.
     if (!document->isEmpty() && !document->lastBlock().text().isEmpty()) {
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
         end.insertBlock();
     }
-    setFileLabel(PageFile[c]);
-    SourceRichEd->setModified(PageModified[c]);
-    const std::int64_t lineStart = SourceRichEd->lineIndex(PageCaretLine[c]);
-    SourceRichEd->setSelStart(lineStart < 0 ? SourceRichEd->textLength()
-                                            : lineStart + PageCaretCol[c]);
-    SourceRichEd->lineScroll(PageTopLine[c] - SourceRichEd->firstVisibleLine());
-    setPanelText(1, SourceRichEd->isModified() ? "変更あり"_sj : std::string());
-    SourceRichEd->resumeRepaint();
+    m_currentPath = page.path;
+    m_editor.setModified(page.modified);
+    const std::int64_t lineStart = m_editor.lineIndex(page.caretLine);
+    m_editor.setSelStart(lineStart < 0 ? m_editor.textLength() : lineStart + page.caretColumn);
+    m_editor.lineScroll(page.topLine - m_editor.firstVisibleLine());
+    m_host.setModifiedMark(m_editor.isModified());
+    m_editor.resumeRepaint();
 }
 
-void TMainForm::TabControl1Changing()
+void Pages::TabControl1Changing()
 {
     StorePage();
 }
 
-void TMainForm::TabControl1Change()
+void Pages::TabControl1Change()
 {
-    setPanelText(0, CaretPosText(*SourceRichEd));
-    TrackChanges = false;
-    RestorePage();
-    TrackChanges = true;
-    ProcessMessages();
+    m_host.showCaretPosition();
+    {
+        const editor::ChangeTracking::Quiet quiet(m_tracking);
+        RestorePage();
+    }
+    m_host.processMessages();
 }
 
-bool TMainForm::AddPage(const platform::FilePath &path, bool load)
+bool Pages::AddPage(const platform::FilePath &path, bool load)
 {
     if (!CanAddPage())
         return false;
-    const int page = TabControl1->count();
     // The file is read before anything changes, so a file that cannot be read leaves no page.
     std::string bytes;
     if (load)
-        bytes = documents::fileio::readWholeFile(path);
+        bytes = fileio::readWholeFile(path);
 
-    QTextDocument *&document = PageDocument[page];
-    if (!document)
-        document = platform::SourceRichEd::newDocument(this);
-    platform::SourceRichEd::loadDocument(document, bytes);
-
+    Page *page = m_list.append(path);
+    platform::SourceRichEd::loadDocument(page->document.get(), bytes);
     {
-        const QSignalBlocker blocker(TabControl1);
-        TabControl1->addTab(path.fileName().toQt());
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs.addTab(path.fileName().toQt());
     }
-    ProcessMessages();
-    SelectTab(page);
-    SourceRichEd->showDocument(document);
-    setFileLabel(path);
-    SourceRichEd->setModified(false);
-    setPanelText(1, std::string());
-    SourceRichEd->setFocus();
+    m_host.processMessages();
+    SelectTab(m_list.count() - 1);
+    m_editor.showDocument(page->document.get());
+    m_currentPath = path;
+    m_editor.setModified(false);
+    m_host.setModifiedMark(false);
+    m_editor.setFocus();
     return true;
 }
 
-void TMainForm::ClosePage()
+void Pages::ClosePage()
 {
-    if (TabControl1->count() < 2)
+    if (m_tabs.count() < 2)
         return;
-    const int k = TabControl1->currentIndex();
+    const int k = current();
     SelectTab(0);
     {
-        const QSignalBlocker blocker(TabControl1);
-        TabControl1->removeTab(k);
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs.removeTab(k);
     }
     SelectTab(k - 1);
-    SourceRichEd->setFocus();
+    m_editor.setFocus();
     RestorePage();
-    ShiftPageSlots(k);
+    // The pages after the closed one move up a place with their texts, names and positions.
+    m_list.remove(k);
 }
 
-void TMainForm::ShiftPageSlots(int k)
+void Pages::ResetMainPage()
 {
-    // The closed page's document moves behind the last page, emptied for reuse.
-    QTextDocument *closed = PageDocument[k];
-    int p = k;
-    for (; p < TabControl1->count(); ++p) {
-        PageDocument[p] = PageDocument[p + 1];
-        PageFile[p] = PageFile[p + 1];
-        PageModified[p] = PageModified[p + 1];
-        PageCaretCol[p] = PageCaretCol[p + 1];
-        PageCaretLine[p] = PageCaretLine[p + 1];
-        PageTopLine[p] = PageTopLine[p + 1];
-    }
-    PageDocument[p] = closed;
-    if (closed)
-        platform::SourceRichEd::loadDocument(closed, {});
+    m_tabs.setTabText(0, QString());
+    m_editor.clearText();
+    m_currentPath = {};
+    m_editor.setModified(false);
+    Page &main = m_list.at(0);
+    main.path = {};
+    main.modified = false;
+    main.caretColumn = main.caretLine = main.topLine = 0;
+    m_host.setModifiedMark(false);
+    m_host.setWindowCaption("Quorva");
+    m_host.hideMessagePane();
 }
 
-void TMainForm::ResetMainPage()
-{
-    TabControl1->setTabText(0, QString());
-    SourceRichEd->clearText();
-    setFileLabel({});
-    SourceRichEd->setModified(false);
-    PageFile[0] = {};
-    PageModified[0] = false;
-    PageCaretCol[0] = PageCaretLine[0] = PageTopLine[0] = 0;
-    setPanelText(1, std::string());
-    setWindowTitle("Quorva");
-    CompileListBox->hide();
-}
-
-void TMainForm::ShowFileCaption(const platform::FilePath &path)
+void Pages::ShowFileCaption(const platform::FilePath &path)
 {
     QString caption = "Quorva - " + path.toQt();
-    CurrentFile = path;
-    CurrentDir = path.folder();
-    if (TabControl1->currentIndex() == 0)
+    m_currentFile = path;
+    m_currentDir = path.folder();
+    if (current() == 0)
         caption += QStringLiteral(" [ メイン ]");
-    setWindowTitle(caption);
+    m_host.setWindowCaption(caption);
 }
+
+} // namespace documents

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace documents {
+
 TSubFileHistory::TSubFileHistory(int maxCount,
                                  const platform::FilePath &fileName,
                                  QMenu *parentItem,
@@ -224,3 +226,5 @@ void TSubFileHistory::EntryClick(QAction *sender)
         },
         Qt::QueuedConnection);
 }
+
+} // namespace documents

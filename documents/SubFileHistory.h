@@ -14,6 +14,8 @@ class QAction;
 class QMenu;
 class QObject;
 
+namespace documents {
+
 // The recent-files list: mirrored into a reopen submenu, read from its file when created and
 // written back when destroyed.
 class TSubFileHistory
@@ -65,3 +67,5 @@ private:
     // still queued then never reaches a destroyed list.
     std::unique_ptr<QObject> Receiver;
 };
+
+} // namespace documents

@@ -1,8 +1,53 @@
-#include "EditCommands.h"
+#include "editor/EditCommands.h"
 
 #include "platform/SourceRichEd.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTextDocument>
+
+namespace editor {
+
+namespace {
+
+bool matches(const QAction *item, const QKeyCombination &key)
+{
+    if (item->isSeparator() || item->shortcut().isEmpty())
+        return false;
+    const QKeySequence pressed(key);
+    const QKeySequence plain(
+        QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key()));
+    return item->shortcut() == pressed || item->shortcut() == plain;
+}
+
+// A menu item with this shortcut, in `menu` or its submenus.
+QAction *findMenuItem(QMenu *menu, const QKeyCombination &key)
+{
+    for (QAction *item : menu->actions()) {
+        if (QMenu *sub = item->menu()) {
+            if (QAction *found = findMenuItem(sub, key))
+                return found;
+        } else if (matches(item, key)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void setEnabled(const QList<QObject *> &controls, bool enabled)
+{
+    for (QObject *control : controls) {
+        if (auto *item = qobject_cast<QAction *>(control))
+            item->setEnabled(enabled);
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->setEnabled(enabled);
+    }
+}
+
+} // namespace
 
 void DoEditCommand(int tag, platform::SourceRichEd &editor)
 {
@@ -42,3 +87,77 @@ bool EditorHasText(const platform::SourceRichEd &editor)
     // Any character, a line break included, makes a first line; only an empty text has none.
     return !editor.document()->isEmpty();
 }
+
+EditCommands::EditCommands(platform::SourceRichEd &editor,
+                           EditControls controls,
+                           QMenuBar &mainMenu,
+                           QMenu &contextMenu)
+    : m_editor(editor)
+    , m_controls(std::move(controls))
+    , m_mainMenu(mainMenu)
+    , m_contextMenu(contextMenu)
+{}
+
+void EditCommands::CommonEditClick(QObject *Sender)
+{
+    if (Sender)
+        DoEditCommand(Sender->property("tag").toInt(), m_editor);
+}
+
+void EditCommands::EditMenuClick()
+{
+    UpdateEditCommands();
+}
+
+void EditCommands::SearchMenuClick()
+{
+    UpdateEditCommands();
+}
+
+void EditCommands::PopupMenu1Popup()
+{
+    UpdateEditCommands();
+}
+
+void EditCommands::UpdateEditCommands()
+{
+    setEnabled(m_controls.undo, EditorCanUndo(m_editor));
+    setEnabled(m_controls.selection, m_editor.hasSelection());
+    // The clipboard can change under us at any time: asked for each control.
+    for (QObject *control : m_controls.paste)
+        setEnabled({control}, m_editor.clipboardHasText());
+    setEnabled(m_controls.text, EditorHasText(m_editor));
+}
+
+bool EditCommands::DispatchEditorShortcut(const QKeyCombination &key)
+{
+    for (QAction *item : m_contextMenu.actions()) {
+        if (matches(item, key)) {
+            // The context menu opening: whoever handles its opening refreshes the enabling.
+            Q_EMIT m_contextMenu.aboutToShow();
+            if (item->isEnabled())
+                item->trigger();
+            return true;
+        }
+    }
+    for (QAction *top : m_mainMenu.actions()) {
+        QMenu *menu = top->menu();
+        if (!menu)
+            continue;
+        QAction *item = findMenuItem(menu, key);
+        if (!item)
+            continue;
+        // The menu's own opening handler (the Edit, Search or Tool menu's) runs first.
+        Q_EMIT menu->aboutToShow();
+        bool enabled = top->isEnabled() && menu->isEnabled();
+        for (QObject *up = item->parent(); enabled && up && up != menu; up = up->parent())
+            if (auto *sub = qobject_cast<QMenu *>(up))
+                enabled = sub->isEnabled();
+        if (enabled && item->isEnabled())
+            item->trigger();
+        return true;
+    }
+    return false;
+}
+
+} // namespace editor

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace editor {
+
 namespace {
 
 // Keeps a text within the window's 255-byte buffer, cutting only between characters.
@@ -215,3 +217,5 @@ void TFindDialog::request(Action action)
     else
         Q_EMIT replaceRequested();
 }
+
+} // namespace editor

@@ -9,6 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace editor {
+
 // The modeless Find and Replace windows; they keep their texts and options between openings.
 class TFindDialog : public QDialog
 {
@@ -59,3 +61,5 @@ private:
     QPushButton *m_replace = nullptr;
     QPushButton *m_replaceAll = nullptr;
 };
+
+} // namespace editor

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace editor {
+
 std::string CaretPosText(const platform::SourceRichEd &editor)
 {
     int line = 0;
@@ -34,3 +36,5 @@ std::string IndentAfterEnter(const std::string &line)
         ++blanks;
     return "\r\n" + std::string(blanks, ' ');
 }
+
+} // namespace editor

@@ -6,6 +6,8 @@ namespace platform {
 class SourceRichEd;
 }
 
+namespace editor {
+
 // The editor's key rules and status texts.
 
 // Panel 0's caret text: "%8d:%4d" of the line and byte column of the end of the selection.
@@ -16,3 +18,5 @@ std::string InsertModeText(int key, bool insertMode);
 std::string MakeSpaces(int n);
 // What Enter inserts on `line`: CR LF and one blank per leading blank of the line.
 std::string IndentAfterEnter(const std::string &line);
+
+} // namespace editor

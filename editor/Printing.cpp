@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace editor {
+
 namespace {
 
 bool printerAvailable(const QPrinter &printer)
@@ -29,7 +31,7 @@ bool printerAvailable(const QPrinter &printer)
 // area of each page, no header, footer or page numbers, one job.
 void printText(const platform::SourceRichEd &editor,
                const std::string &text,
-               const std::string &title,
+               const platform::FilePath &file,
                QPrinter &printer)
 {
     if (!printerAvailable(printer))
@@ -53,7 +55,7 @@ void printText(const platform::SourceRichEd &editor,
     all.select(QTextCursor::Document);
     all.mergeCharFormat(format);
 
-    printer.setDocName(platform::toQt(title));
+    printer.setDocName(file.toQt());
     // A paginated document is printed as laid out: whole lines per page and no page numbers.
     document.documentLayout()->setPaintDevice(&printer);
     document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
@@ -66,12 +68,12 @@ void printText(const platform::SourceRichEd &editor,
 
 void PrintEditor(QWidget *owner,
                  const platform::SourceRichEd &editor,
-                 const std::string &title,
+                 const platform::FilePath &file,
                  QPrinter &printer)
 {
-    if (!EditorHasText(editor) || title.empty())
+    if (!EditorHasText(editor) || file.isEmpty())
         return;
-    const std::string prefix = "ファイル \""_sj + title + "\" ";
+    const std::string prefix = "ファイル \""_sj + file.toText() + "\" ";
     if (!editor.hasSelection()) {
         if (platform::messageBox(owner,
                                  prefix + "を印刷しますか？     "_sj,
@@ -80,7 +82,7 @@ void PrintEditor(QWidget *owner,
                                  platform::MsgIcon::Question)
             != platform::MsgResult::Yes)
             return;
-        printText(editor, editor.text(), title, printer);
+        printText(editor, editor.text(), file, printer);
         return;
     }
     if (platform::messageBox(owner,
@@ -90,5 +92,7 @@ void PrintEditor(QWidget *owner,
                              platform::MsgIcon::Question)
         != platform::MsgResult::Yes)
         return;
-    printText(editor, editor.selText(), title, printer);
+    printText(editor, editor.selText(), file, printer);
 }
+
+} // namespace editor

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace editor {
+
 SearchRequest SearchRequest::fromWindow(const TFindDialog &window)
 {
     SearchRequest request;
@@ -182,3 +184,5 @@ void ReplaceInEditor(QWidget *owner, platform::SourceRichEd &editor, const Searc
     next.down = true;
     FindInEditor(owner, editor, next);
 }
+
+} // namespace editor

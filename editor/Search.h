@@ -4,11 +4,14 @@
 #include <string>
 
 class QWidget;
-class TFindDialog;
 
 namespace platform {
 class SourceRichEd;
 }
+
+namespace editor {
+
+class TFindDialog;
 
 // One request of the Find or Replace window, as read from the window when it is made.
 struct SearchRequest
@@ -39,3 +42,5 @@ void FindInEditor(QWidget *owner, platform::SourceRichEd &editor, const SearchRe
 // Replace all: after a confirmation, replaces every occurrence of the text as it stood, left to
 // right and without overlaps, as one undoable change, and reports the count.
 void ReplaceInEditor(QWidget *owner, platform::SourceRichEd &editor, const SearchRequest &request);
+
+} // namespace editor

@@ -11,11 +11,14 @@
 
 #include <memory>
 
-// The icon lives in the core library's resources, which a static library must register itself.
+// The icon lives in the core library's resources, which a static library must register itself
+// (outside any namespace, as Q_INIT_RESOURCE requires).
 static void registerIconResource()
 {
     Q_INIT_RESOURCE(quorva);
 }
+
+namespace info {
 
 namespace {
 
@@ -67,3 +70,5 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace info

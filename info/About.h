@@ -6,6 +6,8 @@
 
 class QKeyEvent;
 
+namespace info {
+
 // The version window: product name, version and a one-line notice over an OK button.
 class TAboutBox : public QDialog, private Ui::TAboutBox
 {
@@ -21,3 +23,5 @@ protected:
     // Escape is bound to nothing; Enter presses the default OK button.
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+} // namespace info

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace info {
+
 namespace {
 
 // Broken by hand to the window's width: continuation lines start with two blanks or with
@@ -106,3 +108,5 @@ void THelpForm::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace info

@@ -6,6 +6,8 @@
 
 class QKeyEvent;
 
+namespace info {
+
 // The help text window: a fixed-size dialog holding the read-only help text.
 class THelpForm : public QDialog, private Ui::THelpForm
 {
@@ -24,3 +26,5 @@ protected:
     // Escape is bound to nothing: only the title-bar close box closes the window.
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+} // namespace info

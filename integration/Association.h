@@ -2,9 +2,9 @@
 
 #include "platform/FilePath.h"
 
-#include <QString>
-
 #include <string>
+
+namespace integration {
 
 // The association of ".java" files with Quorva: the keys of the store's classes root and the
 // desktop's own (a desktop entry and the default application for text/x-java). Texts are CP932.
@@ -24,22 +24,4 @@ std::string AssociationTitle();
 std::string AssociationCreatedText();
 std::string AssociationDeletedText();
 
-// The desktop side, exposed for tests.
-namespace association {
-
-inline constexpr const char *kDesktopFileName = "quorva.desktop";
-inline constexpr const char *kMimeType = "text/x-java";
-
-// $XDG_DATA_HOME/applications (default ~/.local/share/applications).
-QString applicationsDir();
-// $XDG_CONFIG_HOME/mimeapps.list (default ~/.config/mimeapps.list).
-QString mimeAppsPath();
-// One argument of an Exec line, quoted where needed, as it stands in the file (string escapes
-// included). `localPath` is in the locale's encoding.
-QString execArgument(const QString &localPath);
-QString desktopEntry(const QString &localProgramPath);
-// mimeapps.list text with the default for `mimeType` set to / cleared of `desktopId`.
-QString withDefault(const QString &mimeApps, const QString &mimeType, const QString &desktopId);
-QString withoutDefault(const QString &mimeApps, const QString &mimeType, const QString &desktopId);
-
-} // namespace association
+} // namespace integration

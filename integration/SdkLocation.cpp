@@ -3,6 +3,8 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 
+namespace integration {
+
 std::string BinFolderBrowserTitle(const platform::FilePath &binDir)
 {
     if (binDir.isEmpty())
@@ -65,3 +67,5 @@ void ChooseBinDir(QWidget *owner,
                          platform::MsgButtons::OK,
                          platform::MsgIcon::Information);
 }
+
+} // namespace integration

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace integration {
+
 // The SDK `bin` folder setting: its texts and the choice of the folder. Texts are CP932.
 
 // Title of the folder browser for the current `BinDir`.
@@ -29,3 +31,5 @@ platform::FilePath BrowseBinFolder(QWidget *owner, const platform::FilePath &bin
 void ChooseBinDir(QWidget *owner,
                   platform::FilePath &binDir,
                   const std::function<void(const std::string &)> &showStatus);
+
+} // namespace integration

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <pwd.h>
@@ -72,13 +73,33 @@ FilePath quorvaHome()
     return FilePath::fromNative(withSlash(home)).absolute();
 }
 
+namespace {
+
+// An XDG base folder: QStandardPaths' answer, except that a relative value in the environment
+// is ignored as the XDG base directory rules say (QStandardPaths would take it as it stands).
+FilePath xdgHome(const char *variable, QStandardPaths::StandardLocation location, const char *under)
+{
+    const std::string value = env(variable);
+    if (!value.empty() && value.front() != '/')
+        return FilePath::fromNative(withSlash(homeDir()) + under + "/");
+    return FilePath::fromQt(QStandardPaths::writableLocation(location)) / "";
+}
+
+} // namespace
+
+FilePath configHome()
+{
+    return xdgHome("XDG_CONFIG_HOME", QStandardPaths::GenericConfigLocation, ".config");
+}
+
+FilePath dataHome()
+{
+    return xdgHome("XDG_DATA_HOME", QStandardPaths::GenericDataLocation, ".local/share");
+}
+
 FilePath configDir()
 {
-    // A relative XDG folder is to be ignored, as the XDG base directory rules say.
-    std::string base = env("XDG_CONFIG_HOME");
-    if (base.empty() || base.front() != '/')
-        base = withSlash(homeDir()) + ".config";
-    return FilePath::fromNative(withSlash(base) + "quorva/").absolute();
+    return configHome() / "quorva/";
 }
 
 std::string privateTempDirIn(const std::string &runtimeDir, const std::string &base, unsigned uid)

@@ -10,7 +10,11 @@ namespace platform::folders {
 
 // $QUORVA_HOME, else ~/Quorva: holds "work" and "History".
 FilePath quorvaHome();
-// $XDG_CONFIG_HOME/quorva, else ~/.config/quorva.
+// The XDG base folders: $XDG_CONFIG_HOME (else ~/.config) and $XDG_DATA_HOME (else
+// ~/.local/share); a relative value is ignored.
+FilePath configHome();
+FilePath dataHome();
+// configHome()/quorva: the settings store.
 FilePath configDir();
 // A private temporary folder: $XDG_RUNTIME_DIR when it is ours and 0700, else /tmp/quorva-<uid>
 // created 0700 (another name when that one is a symlink, not ours or open to others).

@@ -1,61 +1,42 @@
-#include "Main.h"
+#include "shell/Main.h"
 
-#include "documents/SubFileHistory.h"
+#include "documents/FileCommands.h"
+#include "documents/Pages.h"
+#include "editor/Appearance.h"
+#include "editor/EditCommands.h"
 #include "editor/FindDialog.h"
 #include "editor/KeyRules.h"
+#include "editor/Keys.h"
+#include "editor/PrintCommands.h"
+#include "editor/SearchCommands.h"
+#include "info/InfoCommands.h"
+#include "integration/EnvironmentCommands.h"
 #include "platform/Cp932.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
-#include "platform/Paths.h"
 #include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
+#include "toolchain/JavaCommands.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTextDocument>
-#include <QToolTip>
-#include <QWheelEvent>
+
+namespace shell {
 
 using platform::guarded;
-
-TMainForm *MainForm = nullptr;
 
 TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(std::move(arguments))
 {
     setupUi(this);
-    MainForm = this;
     setWindowTitle(platform::toQt("Quorva － Java 2 SDK"_sj));
-
-    BatchPath = ExpandLongPath(GetTempFolder()) + "~$$.sh";
-    PifPath = BatchPath.withExtension(".pif");
-    RetFile = "~ret.tmp";
-
-    // The pane's hint is placed by the tool-tip event of the pane (see eventFilter).
-    CompileListBox->viewport()->installEventFilter(this);
-    CompileListBox->installEventFilter(this);
-    TabControl1->installEventFilter(this);
-
-    HintItem = -1;
-    UnitCounter = 0;
-    TabPos = 5;
-    BinDir = {};
-
-    // Page 0 lives in the document the editor starts with; the other slots get theirs on demand.
-    PageDocument[0] = platform::SourceRichEd::newDocument(this);
-    SourceRichEd->showDocument(PageDocument[0]);
-    TabControl1->addTab(QString());
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -82,13 +63,56 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     FontUpDown->setBuddy(FontEdit);
     FontUpDown->setPosition(9);
 
-    FindDialog1 = new TFindDialog(TFindDialog::Kind::Find, this);
-    FindDialog1->setObjectName("FindDialog1");
-    ReplaceDialog1 = new TFindDialog(TFindDialog::Kind::Replace, this);
-    ReplaceDialog1->setObjectName("ReplaceDialog1");
-
     ToolMenu->setToolTipsVisible(true);
     CreateStatusPanels();
+
+    editor::EditControls controls;
+    controls.undo = {EditMenuUndo, UndoItem, UndoButton};
+    controls.selection = {EditMenuCut,
+                          EditMenuCopy,
+                          EditMenuDel,
+                          CutItem,
+                          CopyItem,
+                          DelItem,
+                          CutButton,
+                          CopyButton};
+    controls.paste = {EditMenuPaste, PasteItem, PasteButton};
+    controls.text = {EditMenuSelAll, SelAllItem, SearchMenuFind, SearchMenuReplace};
+    m_edits = std::make_unique<editor::EditCommands>(*SourceRichEd,
+                                                     std::move(controls),
+                                                     *MainMenu,
+                                                     *PopupMenu1);
+    // The window lends itself to each subsystem through that subsystem's own interface.
+    editor::EditorHost &editorHost = *this;
+    documents::DocumentsHost &documentsHost = *this;
+    integration::IntegrationHost &integrationHost = *this;
+    toolchain::ToolchainHost &toolchainHost = *this;
+    m_keys = std::make_unique<editor::Keys>(*SourceRichEd, *m_edits, editorHost);
+    m_search = std::make_unique<editor::SearchCommands>(*SourceRichEd, *this);
+    m_appearance = std::make_unique<editor::Appearance>(*SourceRichEd,
+                                                        *FontUpDown,
+                                                        *ViewMenuColor,
+                                                        *m_keys,
+                                                        editorHost);
+    m_printing = std::make_unique<editor::PrintCommands>(*SourceRichEd, editorHost);
+    m_pages = std::make_unique<documents::Pages>(*SourceRichEd,
+                                                 *TabControl1,
+                                                 m_keys->TrackChanges(),
+                                                 documentsHost);
+    m_files = std::make_unique<documents::FileCommands>(*m_pages, *FileMenuReopen);
+    m_environment = std::make_unique<integration::EnvironmentCommands>(*ToolMenuEnv,
+                                                                       *ToolMenuSetLink,
+                                                                       *ToolMenuDelLink,
+                                                                       integrationHost);
+    m_java = std::make_unique<toolchain::JavaCommands>(*m_pages,
+                                                       *m_files,
+                                                       *CompileListBox,
+                                                       *Splitter1,
+                                                       toolchainHost,
+                                                       ExpandLongPath(GetTempFolder()) + "~$$.sh");
+
+    // A user's click on a tab stores the page before the selection moves (see eventFilter).
+    TabControl1->installEventFilter(this);
     ConnectHandlers();
 
     SourceRichEd->clearText();
@@ -101,11 +125,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     resize(700, 500);
 }
 
-TMainForm::~TMainForm()
-{
-    if (MainForm == this)
-        MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateStatusPanels()
 {
@@ -128,172 +148,163 @@ void TMainForm::CreateStatusPanels()
     setPanelText(2, "挿入"_sj);
 }
 
+namespace {
+
+// Runs a handler as one event: a cancel unwinds silently, an error is shown.
+template<typename Room>
+auto handler(Room &room, void (Room::*method)())
+{
+    return [&room, method] { guarded([&] { (room.*method)(); }); };
+}
+
+} // namespace
+
 void TMainForm::ConnectHandlers()
 {
-    auto on = [this](QAction *action, void (TMainForm::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            guarded([&] { (this->*handler)(); });
-        });
+    const auto on = [this](QAction *item, auto &&run) {
+        connect(item, &QAction::triggered, this, run);
     };
-    auto onButton = [this](QToolButton *button, void (TMainForm::*handler)()) {
-        connect(button, &QToolButton::clicked, this, [this, handler] {
-            guarded([&] { (this->*handler)(); });
-        });
+    const auto onButton = [this](QAbstractButton *button, auto &&run) {
+        connect(button, &QAbstractButton::clicked, this, run);
     };
-    auto onEdit = [this](QObject *sender) {
-        if (auto *action = qobject_cast<QAction *>(sender))
-            connect(action, &QAction::triggered, this, [this, sender] {
-                guarded([&] { CommonEditClick(sender); });
-            });
-        else if (auto *button = qobject_cast<QToolButton *>(sender))
-            connect(button, &QToolButton::clicked, this, [this, sender] {
-                guarded([&] { CommonEditClick(sender); });
-            });
+    const auto onOpen = [this](QMenu *menu, auto &&run) {
+        connect(menu, &QMenu::aboutToShow, this, run);
     };
-    auto onShow = [this](QMenu *menu, void (TMainForm::*handler)()) {
-        connect(menu, &QMenu::aboutToShow, this, [this, handler] {
-            guarded([&] { (this->*handler)(); });
-        });
-    };
+    documents::FileCommands &files = *m_files;
+    documents::Pages &pages = *m_pages;
+    editor::EditCommands &edits = *m_edits;
+    editor::Keys &keys = *m_keys;
+    editor::SearchCommands &search = *m_search;
+    editor::Appearance &appearance = *m_appearance;
+    editor::PrintCommands &printing = *m_printing;
+    toolchain::JavaCommands &java = *m_java;
+    integration::EnvironmentCommands &environment = *m_environment;
 
     // File
-    on(FileMenuNew, &TMainForm::FileMenuNewClick);
-    on(FileMenuOpen, &TMainForm::FileMenuOpenClick);
-    on(FileMenuSave, &TMainForm::FileMenuSaveClick);
-    on(FileMenuSaveAs, &TMainForm::FileMenuSaveAsClick);
-    on(FileMenuSaveAll, &TMainForm::FileMenuSaveAllClick);
-    on(FileMenuClose, &TMainForm::FileMenuCloseClick);
-    on(FileMenuCloseAll, &TMainForm::FileMenuCloseAllClick);
-    on(FileMenuPrintSetup, &TMainForm::FileMenuPrintSetupClick);
-    on(FileMenuPrint, &TMainForm::FileMenuPrintClick);
-    on(FileMenuExit, &TMainForm::FileMenuExitClick);
-    on(CloseItem, &TMainForm::FileMenuCloseClick);
-    onButton(NewButton, &TMainForm::FileMenuNewClick);
-    onButton(OpenButton, &TMainForm::FileMenuOpenClick);
-    onButton(SaveButton, &TMainForm::FileMenuSaveClick);
-    onButton(PrintButton, &TMainForm::FileMenuPrintClick);
+    on(FileMenuNew, handler(files, &documents::FileCommands::FileMenuNewClick));
+    on(FileMenuOpen, handler(files, &documents::FileCommands::FileMenuOpenClick));
+    on(FileMenuSave, handler(files, &documents::FileCommands::FileMenuSaveClick));
+    on(FileMenuSaveAs, handler(files, &documents::FileCommands::FileMenuSaveAsClick));
+    on(FileMenuSaveAll, handler(files, &documents::FileCommands::FileMenuSaveAllClick));
+    on(FileMenuClose, handler(files, &documents::FileCommands::FileMenuCloseClick));
+    on(FileMenuCloseAll, handler(files, &documents::FileCommands::FileMenuCloseAllClick));
+    on(FileMenuPrintSetup, handler(printing, &editor::PrintCommands::FileMenuPrintSetupClick));
+    on(FileMenuPrint, handler(printing, &editor::PrintCommands::FileMenuPrintClick));
+    on(FileMenuExit, handler(files, &documents::FileCommands::FileMenuExitClick));
+    on(CloseItem, handler(files, &documents::FileCommands::FileMenuCloseClick));
+    onButton(NewButton, handler(files, &documents::FileCommands::FileMenuNewClick));
+    onButton(OpenButton, handler(files, &documents::FileCommands::FileMenuOpenClick));
+    onButton(SaveButton, handler(files, &documents::FileCommands::FileMenuSaveClick));
+    onButton(PrintButton, handler(printing, &editor::PrintCommands::FileMenuPrintClick));
 
-    // Edit
-    for (QObject *sender : std::initializer_list<QObject *>{EditMenuUndo,
-                                                            EditMenuCut,
-                                                            EditMenuCopy,
-                                                            EditMenuPaste,
-                                                            EditMenuDel,
-                                                            EditMenuSelAll,
-                                                            UndoItem,
-                                                            CutItem,
-                                                            CopyItem,
-                                                            PasteItem,
-                                                            DelItem,
-                                                            SelAllItem,
-                                                            CutButton,
-                                                            CopyButton,
-                                                            PasteButton,
-                                                            UndoButton})
-        onEdit(sender);
-    onShow(EditMenu, &TMainForm::EditMenuClick);
-    onShow(SearchMenu, &TMainForm::SearchMenuClick);
-    onShow(PopupMenu1, &TMainForm::PopupMenu1Popup);
+    // Edit: all sixteen items and buttons share one handler, which reads the sender's tag.
+    for (QAction *item : {EditMenuUndo,
+                          EditMenuCut,
+                          EditMenuCopy,
+                          EditMenuPaste,
+                          EditMenuDel,
+                          EditMenuSelAll,
+                          UndoItem,
+                          CutItem,
+                          CopyItem,
+                          PasteItem,
+                          DelItem,
+                          SelAllItem})
+        on(item, [&edits, item] { guarded([&] { edits.CommonEditClick(item); }); });
+    for (QToolButton *button : {CutButton, CopyButton, PasteButton, UndoButton})
+        onButton(button, [&edits, button] { guarded([&] { edits.CommonEditClick(button); }); });
+    onOpen(EditMenu, handler(edits, &editor::EditCommands::EditMenuClick));
+    onOpen(SearchMenu, handler(edits, &editor::EditCommands::SearchMenuClick));
+    onOpen(PopupMenu1, handler(edits, &editor::EditCommands::PopupMenu1Popup));
     connect(SourceRichEd, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu1->exec(SourceRichEd->viewport()->mapToGlobal(pos));
     });
 
     // Search
-    on(SearchMenuFind, &TMainForm::SearchMenuFindClick);
-    on(SearchMenuReplace, &TMainForm::SearchMenuReplaceClick);
-    connect(FindDialog1, &TFindDialog::findRequested, this, [this] {
-        guarded([&] { FindDialog1Find(FindDialog1); });
+    on(SearchMenuFind, handler(search, &editor::SearchCommands::SearchMenuFindClick));
+    on(SearchMenuReplace, handler(search, &editor::SearchCommands::SearchMenuReplaceClick));
+    editor::TFindDialog *find = search.FindDialog1();
+    editor::TFindDialog *replace = search.ReplaceDialog1();
+    connect(find, &editor::TFindDialog::findRequested, this, [&search, find] {
+        guarded([&] { search.FindDialog1Find(find); });
     });
-    connect(ReplaceDialog1, &TFindDialog::findRequested, this, [this] {
-        guarded([&] { FindDialog1Find(ReplaceDialog1); });
+    connect(replace, &editor::TFindDialog::findRequested, this, [&search, replace] {
+        guarded([&] { search.FindDialog1Find(replace); });
     });
-    connect(ReplaceDialog1, &TFindDialog::replaceRequested, this, [this] {
-        guarded([&] { ReplaceDialog1Replace(ReplaceDialog1); });
+    connect(replace, &editor::TFindDialog::replaceRequested, this, [&search, replace] {
+        guarded([&] { search.ReplaceDialog1Replace(replace); });
     });
 
     // View
-    on(ViewMenuFont, &TMainForm::ViewMenuFontClick);
-    on(ViewMenuColor, &TMainForm::ViewMenuColorClick);
-    on(ViewMenuClearHis, &TMainForm::ViewMenuClearHisClick);
-    on(ViewMenuTab, &TMainForm::ViewMenuTabClick);
-    connect(FontUpDown, &platform::TUpDown::clicked, this, [this] {
-        guarded([&] { FontUpDownClick(); });
-    });
+    on(ViewMenuFont, handler(appearance, &editor::Appearance::ViewMenuFontClick));
+    on(ViewMenuColor, handler(appearance, &editor::Appearance::ViewMenuColorClick));
+    on(ViewMenuClearHis, handler(files, &documents::FileCommands::ViewMenuClearHisClick));
+    on(ViewMenuTab, handler(appearance, &editor::Appearance::ViewMenuTabClick));
+    connect(FontUpDown,
+            &platform::TUpDown::clicked,
+            this,
+            handler(appearance, &editor::Appearance::FontUpDownClick));
 
     // Tool
-    onShow(ToolMenu, &TMainForm::ToolMenuClick);
-    on(ToolMenuCompile, &TMainForm::ToolMenuCompileClick);
-    on(ToolMenuDo, &TMainForm::ToolMenuDoClick);
-    on(ToolMenuEnv, &TMainForm::ToolMenuEnvClick);
-    on(ToolMenuSetLink, &TMainForm::ToolMenuSetLinkClick);
-    on(ToolMenuDelLink, &TMainForm::ToolMenuDelLinkClick);
-    onButton(RunButton, &TMainForm::ToolMenuDoClick);
+    onOpen(ToolMenu, handler(environment, &integration::EnvironmentCommands::ToolMenuClick));
+    on(ToolMenuCompile, handler(java, &toolchain::JavaCommands::ToolMenuCompileClick));
+    on(ToolMenuDo, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
+    on(ToolMenuEnv, handler(environment, &integration::EnvironmentCommands::ToolMenuEnvClick));
+    on(ToolMenuSetLink,
+       handler(environment, &integration::EnvironmentCommands::ToolMenuSetLinkClick));
+    on(ToolMenuDelLink,
+       handler(environment, &integration::EnvironmentCommands::ToolMenuDelLinkClick));
+    onButton(RunButton, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
 
     // Help
-    on(HelpMenuHelp, &TMainForm::HelpMenuHelpClick);
-    on(HelpMenuAbout, &TMainForm::HelpMenuAboutClick);
+    on(HelpMenuHelp, [] { guarded(info::HelpMenuHelpClick); });
+    on(HelpMenuAbout, [] { guarded(info::HelpMenuAboutClick); });
 
     // Tabs: a user's click stores the page first (eventFilter), then the change restores.
-    connect(TabControl1, &QTabBar::currentChanged, this, [this] {
-        guarded([&] { TabControl1Change(); });
-    });
+    connect(TabControl1,
+            &QTabBar::currentChanged,
+            this,
+            handler(pages, &documents::Pages::TabControl1Change));
 
     // Editor
-    SourceRichEd->onKeyDown = [this](int &key) { guarded([&] { SourceRichEdKeyDown(key); }); };
-    SourceRichEd->onKeyPress = [this](char &key) { guarded([&] { SourceRichEdKeyPress(key); }); };
-    SourceRichEd->onShortcut = [this](const QKeyCombination &key) {
+    SourceRichEd->onKeyDown = [&keys](int &key) { guarded([&] { keys.SourceRichEdKeyDown(key); }); };
+    SourceRichEd->onKeyPress = [&keys](char &key) {
+        guarded([&] { keys.SourceRichEdKeyPress(key); });
+    };
+    SourceRichEd->onShortcut = [&edits](const QKeyCombination &key) {
         bool taken = false;
-        guarded([&] { taken = DispatchEditorShortcut(key); });
+        guarded([&] { taken = edits.DispatchEditorShortcut(key); });
         return taken;
     };
-    connect(SourceRichEd, &platform::SourceRichEd::changed, this, [this] {
-        guarded([&] { SourceRichEdChange(); });
-    });
-    connect(SourceRichEd, &platform::SourceRichEd::selectionChange, this, [this] {
-        guarded([&] { SourceRichEdSelectionChange(); });
-    });
+    connect(SourceRichEd,
+            &platform::SourceRichEd::changed,
+            this,
+            handler(keys, &editor::Keys::SourceRichEdChange));
+    connect(SourceRichEd,
+            &platform::SourceRichEd::selectionChange,
+            this,
+            handler(keys, &editor::Keys::SourceRichEdSelectionChange));
 
     // Message pane
-    connect(CompileListBox, &QListWidget::itemDoubleClicked, this, [this] {
-        guarded([&] { CompileListBoxDblClick(); });
-    });
-}
-
-platform::FilePath TMainForm::fileLabel() const
-{
-    return platform::FilePath::fromQt(FileLabel->text());
-}
-
-void TMainForm::setFileLabel(const platform::FilePath &path)
-{
-    FileLabel->setText(path.toQt());
+    connect(CompileListBox,
+            &QListWidget::itemDoubleClicked,
+            this,
+            handler(java, &toolchain::JavaCommands::CompileListBoxDblClick));
 }
 
 std::string TMainForm::panelText(int panel) const
 {
-    return platform::fromQt(m_panels.at(panel)->text());
+    return platform::fromQt(m_panels.at(std::size_t(panel))->text());
 }
 
 void TMainForm::setPanelText(int panel, const std::string &text)
 {
-    m_panels.at(panel)->setText(platform::toQt(text));
+    m_panels.at(std::size_t(panel))->setText(platform::toQt(text));
 }
 
 int TMainForm::ProgramType() const
 {
     return ProgTypeComboBox->currentIndex();
-}
-
-QPrinter &TMainForm::printer()
-{
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
-}
-
-void TMainForm::ProcessMessages()
-{
-    QCoreApplication::processEvents();
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -308,43 +319,32 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     const platform::FilePath home = ExpandLongPath(platform::folders::quorvaHome());
-    WorkDir = home / "work/";
-    if (!platform::paths::directoryExists(WorkDir))
-        platform::paths::forceDirectories(WorkDir);
-
-    UntitledPath = WorkDir / "untitled.java";
-    HtmlFile = {};
-    TabControl1->setTabText(0, "untitled.java");
-    ProcessMessages();
-
-    FileLabel->move(FileLabel->x(), -5000);
-    ShowFileCaption(UntitledPath);
-    setFileLabel(UntitledPath);
+    m_files->startWork(home);
 
     SourceRichEd->setSelLength(0);
-    setPanelText(0, CaretPosText(*SourceRichEd));
-    InsertMode = true;
+    setPanelText(0, editor::CaretPosText(*SourceRichEd));
+    m_keys->setInsertMode(true);
     ProgTypeComboBox->setCurrentIndex(0);
 
     LoadSettings();
 
     SourceRichEd->setModified(false);
-    UpdateEditCommands();
+    m_edits->UpdateEditCommands();
     setPanelText(1, "");
     SourceRichEd->setFocus();
     CompileListBox->hide();
 
-    History = std::make_unique<TSubFileHistory>(9,
-                                                home / "History",
-                                                FileMenuReopen,
-                                                [this](const platform::FilePath &path) {
-                                                    guarded([&] { OpenFileIntoPage(path); });
-                                                });
-
-    TrackChanges = true;
+    m_files->startHistory(home);
+    m_keys->TrackChanges().set(true);
 
     if (!m_arguments.empty())
         OpenCommandLineFile(m_arguments);
+}
+
+void TMainForm::OpenCommandLineFile(const std::vector<std::string> &arguments)
+{
+    m_pages->ResetMainPage();
+    m_files->OpenFileIntoPage(commandLineFileName(arguments));
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -360,15 +360,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
 bool TMainForm::FormCloseQuery()
 {
     // A Cancel unwinds through here as platform::Abort: the window stays open, nothing is written.
-    SaveOrCloseAll(true);
+    m_files->SaveOrCloseAll(true);
     SaveSettings();
-    History.reset();
+    m_files->endHistory();
     return true;
-}
-
-void TMainForm::FileMenuExitClick()
-{
-    close();
 }
 
 bool TMainForm::focusNextPrevChild(bool)
@@ -384,29 +379,84 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const int index = TabControl1->tabAt(mouse->position().toPoint());
             if (index >= 0 && index != TabControl1->currentIndex())
-                guarded([&] { TabControl1Changing(); });
+                guarded([&] { m_pages->TabControl1Changing(); });
         } else if (event->type() == QEvent::Wheel) {
             return true; // a wheel over the tabs would switch pages without storing the page
-        }
-    } else if (watched == CompileListBox->viewport()) {
-        if (event->type() == QEvent::MouseMove) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            guarded([&] { CompileListBoxMouseMove(mouse->position().toPoint()); });
-        } else if (event->type() == QEvent::ToolTip) {
-            // The pane's hint goes to the window's left edge + 5, 27 pixels higher.
-            const auto *help = static_cast<QHelpEvent *>(event);
-            // Only an item too long for the pane, the one last given the hint, shows it.
-            const QListWidgetItem *item = CompileListBox->itemAt(help->pos());
-            const QString hint = CompileListBox->toolTip();
-            if (hint.isEmpty() || !item || CompileListBox->row(item) != HintItem) {
-                QToolTip::hideText();
-            } else {
-                // QToolTip puts its text 2 pixels right of and 16 below the point it is given.
-                const QPoint at(frameGeometry().left() + 5 - 2, help->globalPos().y() - 27);
-                QToolTip::showText(at, hint, CompileListBox);
-            }
-            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+// What the subsystems need from the window.
+
+QWidget *TMainForm::dialogOwner()
+{
+    return this;
+}
+
+void TMainForm::setWindowCaption(const QString &text)
+{
+    setWindowTitle(text);
+}
+
+void TMainForm::setModifiedMark(bool modified)
+{
+    setPanelText(1, modified ? "変更あり"_sj : std::string());
+}
+
+void TMainForm::showCaretPosition()
+{
+    setPanelText(0, editor::CaretPosText(*SourceRichEd));
+}
+
+void TMainForm::setStatus(const std::string &text)
+{
+    setPanelText(3, text);
+}
+
+void TMainForm::hideMessagePane()
+{
+    CompileListBox->hide();
+}
+
+int TMainForm::programType() const
+{
+    return ProgramType();
+}
+
+void TMainForm::processMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TMainForm::closeWindow()
+{
+    close();
+}
+
+void TMainForm::setCaretText(const std::string &text)
+{
+    setPanelText(0, text);
+}
+
+void TMainForm::setEditModeText(const std::string &text)
+{
+    setPanelText(2, text);
+}
+
+void TMainForm::compile()
+{
+    m_java->ToolMenuCompileClick();
+}
+
+platform::FilePath TMainForm::currentPagePath() const
+{
+    return m_pages->currentPath();
+}
+
+platform::FilePath TMainForm::binDir() const
+{
+    return m_environment->BinDir();
+}
+
+} // namespace shell

@@ -2,11 +2,15 @@
 
 #include "shell/Main.h"
 
+#include "editor/Keys.h"
+#include "integration/EnvironmentCommands.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
+
+namespace shell {
 
 namespace {
 
@@ -58,17 +62,17 @@ public:
     std::string fontName() const override { return f.SourceRichEd->fontName(); }
     void setFontName(const std::string &name) override { f.SourceRichEd->setFontName(name); }
 
-    std::int32_t tabPos() const override { return f.TabPos; }
-    void setTabPos(std::int32_t tabPos) override { f.TabPos = tabPos; }
+    std::int32_t tabPos() const override { return f.keys().TabPos(); }
+    void setTabPos(std::int32_t tabPos) override { f.keys().setTabPos(tabPos); }
     std::int32_t progType() const override { return f.ProgTypeComboBox->currentIndex(); }
     void setProgType(std::int32_t index) override { f.ProgTypeComboBox->setCurrentIndex(index); }
-    platform::FilePath binDir() const override { return f.BinDir; }
-    void setBinDir(const platform::FilePath &binDir) override { f.BinDir = binDir; }
+    platform::FilePath binDir() const override { return f.environment().BinDir(); }
+    void setBinDir(const platform::FilePath &binDir) override { f.environment().setBinDir(binDir); }
 
     std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
     void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }
     void setNavyChecked(bool checked) override { f.ViewMenuColor->setChecked(checked); }
-    void SetEnvHint() override { f.SetEnvHint(); }
+    void SetEnvHint() override { f.environment().SetEnvHint(); }
 
     // Left and top are those of the frame, width and height those of the window. Bounds stored
     // while a second monitor was plugged in may lie on no screen now: the window then goes where
@@ -98,7 +102,7 @@ void TMainForm::LoadSettings()
 {
     MainWindowSettings target(*this);
     platform::TRegistry registry(platform::Hive::CurrentUser);
-    ::LoadSettings(target, registry);
+    shell::LoadSettings(target, registry);
     target.placeWindow();
 }
 
@@ -106,5 +110,7 @@ void TMainForm::SaveSettings()
 {
     MainWindowSettings target(*this);
     platform::TRegistry registry(platform::Hive::CurrentUser);
-    ::SaveSettings(target, registry);
+    shell::SaveSettings(target, registry);
 }
+
+} // namespace shell

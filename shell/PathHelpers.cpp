@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+namespace shell {
+
 namespace {
 
 bool isSeparator(char c, std::string_view separators)
@@ -83,3 +85,5 @@ platform::FilePath GetTempFolder()
 {
     return platform::folders::privateTempDir();
 }
+
+} // namespace shell

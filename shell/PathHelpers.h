@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace shell {
+
 // Folder paths of the application shell: long names of a path, the temporary folder.
 
 // Finds the one entry a path names; gives the entry's own (long) name, or nothing.
@@ -27,3 +29,5 @@ platform::FilePath ExpandLongPath(const platform::FilePath &path);
 
 // The user's private temporary folder, ending with "/".
 platform::FilePath GetTempFolder();
+
+} // namespace shell

@@ -5,6 +5,8 @@
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 
+namespace shell {
+
 SettingsValues defaultSettings()
 {
     SettingsValues values;
@@ -106,3 +108,5 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WritePath("binDir", target.binDir());
     registry.CloseKey(); // the one write of the file
 }
+
+} // namespace shell

@@ -10,6 +10,8 @@ namespace platform {
 class TRegistry;
 }
 
+namespace shell {
+
 // The user's settings: the twelve stored values, loaded at start-up and written at close.
 
 // What a first start (nothing stored) shows.
@@ -85,3 +87,5 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry);
 
 // The key under HKEY_CURRENT_USER.
 inline constexpr const char *kSettingsKey = "\\Software\\Norvane\\Quorva";
+
+} // namespace shell

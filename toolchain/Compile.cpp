@@ -9,7 +9,7 @@
 
 #include <QFontMetrics>
 
-TCompileForm *CompileForm = nullptr;
+namespace toolchain {
 
 TCompileForm::TCompileForm(QWidget *parent)
     : QDialog(parent)
@@ -79,3 +79,5 @@ void TCompileForm::OKBtnClick()
 {
     hide();
 }
+
+} // namespace toolchain

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace toolchain {
+
 // The small window that shows a compile in progress and its result.
 class TCompileForm : public QDialog, public Ui::TCompileForm
 {
@@ -30,5 +32,4 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// The status window created at start-up.
-extern TCompileForm *CompileForm;
+} // namespace toolchain

@@ -9,6 +9,8 @@
 
 #include <QFontMetrics>
 
+namespace toolchain {
+
 THtmlForm::THtmlForm(platform::FilePath &htmlFile, QWidget *parent)
     : QDialog(parent)
     , SavedHtmlPath(htmlFile)
@@ -75,3 +77,5 @@ void THtmlForm::CancelBtnClick()
     HtmlFile = SavedHtmlPath;
     reject();
 }
+
+} // namespace toolchain

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace toolchain {
+
 // Asks for the HTML page an applet runs in.
 class THtmlForm : public QDialog, public Ui::THtmlForm
 {
@@ -29,3 +31,5 @@ public:
 private:
     platform::FilePath &HtmlFile;
 };
+
+} // namespace toolchain

@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+using namespace documents;
+
 namespace {
 
 using PagesTest = MainFormFixture;
@@ -18,7 +20,7 @@ TEST_F(PagesTest, SwitchingPagesKeepsTextMarkCaretAndScrollPosition)
 {
     form->resize(700, 500);
     form->SourceRichEd->setText(numberedLines(300, "main "));
-    form->FileMenuNewClick(); // unit1.java
+    form->files().FileMenuNewClick(); // unit1.java
     type("second page");
     ASSERT_EQ(currentPage(), 1);
 
@@ -49,13 +51,13 @@ TEST_F(PagesTest, ClosingAPageShiftsTheLaterOnes)
 {
     type("page 0");
     for (int i = 1; i <= 4; ++i) {
-        form->FileMenuNewClick();
+        form->files().FileMenuNewClick();
         type(QString("page %1").arg(i));
     }
     form->SourceRichEd->setModified(false); // page 4 unmodified, the others modified
     clickTab(2);
     dialogs.messageAnswers = {platform::MsgResult::No};
-    form->FileMenuCloseClick();
+    form->files().FileMenuCloseClick();
     ASSERT_EQ(pageCount(), 4);
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(text(), "page 1\r\n");
@@ -68,7 +70,7 @@ TEST_F(PagesTest, ClosingAPageShiftsTheLaterOnes)
         EXPECT_EQ(text(), expected[i]);
         EXPECT_EQ(form->SourceRichEd->isModified(), modified[i]);
         EXPECT_EQ(tabCaption(i), tabs[i]);
-        EXPECT_EQ(form->fileLabel(), path(std::string("work/") + tabs[i]));
+        EXPECT_EQ(form->pages().currentPath(), path(std::string("work/") + tabs[i]));
     }
 }
 
@@ -76,22 +78,23 @@ TEST_F(PagesTest, ResetMainPageEmptiesItAndItsName)
 {
     type("text");
     form->CompileListBox->show();
-    form->ResetMainPage();
+    form->pages().ResetMainPage();
     EXPECT_EQ(text(), "");
     EXPECT_EQ(tabCaption(0), "");
     EXPECT_EQ(caption(), "Quorva");
-    EXPECT_TRUE(form->fileLabel().isEmpty());
-    EXPECT_TRUE(form->PageFile[0].isEmpty());
+    EXPECT_TRUE(form->pages().currentPath().isEmpty());
+    EXPECT_TRUE(form->pages().page(0).path.isEmpty());
     EXPECT_TRUE(form->CompileListBox->isHidden());
-    EXPECT_EQ(form->CurrentFile, form->UntitledPath); // kept for the next compile's checks
-    form->ClosePage();                                // one tab: nothing happens
+    EXPECT_EQ(form->pages().CurrentFile(),
+              form->files().UntitledPath()); // kept for the next compile's checks
+    form->pages().ClosePage();               // one tab: nothing happens
     EXPECT_EQ(pageCount(), 1);
 }
 
 TEST_F(PagesTest, RestoringAPageDoesNotRaiseTheModifiedMark)
 {
-    form->FileMenuNewClick(); // the template into the main page
-    form->FileMenuNewClick(); // unit1.java
+    form->files().FileMenuNewClick(); // the template into the main page
+    form->files().FileMenuNewClick(); // unit1.java
     ASSERT_EQ(pageCount(), 2);
     clickTab(0);
     EXPECT_FALSE(form->SourceRichEd->isModified());
@@ -103,9 +106,9 @@ TEST_F(PagesTest, RestoringAPageDoesNotRaiseTheModifiedMark)
 TEST_F(PagesTest, ALongCaptionPathIsShownWhole)
 {
     const std::string longPath = "/" + std::string(400, 'd') + "/File.java";
-    form->ShowFileCaption(fp(longPath));
+    form->pages().ShowFileCaption(fp(longPath));
     EXPECT_EQ(caption(), "Quorva - " + longPath + " [ メイン ]");
-    EXPECT_EQ(form->CurrentDir, fp("/" + std::string(400, 'd') + "/"));
+    EXPECT_EQ(form->pages().CurrentDir(), fp("/" + std::string(400, 'd') + "/"));
 }
 
 } // namespace

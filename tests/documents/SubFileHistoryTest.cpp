@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace documents;
+
 namespace {
 
 // The entries' names as UTF-8 bytes (the file system's own).

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace editor;
+
 TEST(FindDialog, WindowsLookLikeTheSystemOnes)
 {
     TFindDialog find(TFindDialog::Kind::Find);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace editor;
+
 TEST(KeyRules, CaretTextIsLineAndByteColumnOfTheSelectionEnd)
 {
     platform::SourceRichEd editor;

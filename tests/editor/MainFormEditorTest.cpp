@@ -1,4 +1,4 @@
-#include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 
 #include "editor/FindDialog.h"
 #include "platform/Colors.h"
@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+using namespace editor;
 
 using platform::MsgResult;
 
@@ -37,9 +39,9 @@ protected:
     // A page as it is after being loaded: unmodified, no mark.
     void load(const std::string &text)
     {
-        form.TrackChanges = false;
+        form.keys().TrackChanges().set(false);
         ed().setText(text);
-        form.TrackChanges = true;
+        form.keys().TrackChanges().set(true);
         form.setPanelText(1, "");
         ed().setFocus();
     }
@@ -59,7 +61,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    TMainForm form;
+    shell::TMainForm form;
 };
 
 void setClipboardImage()
@@ -117,7 +119,7 @@ TEST_F(EditorWindow, TabInsertsTabPosBlanksInPlaceOfTheSelection)
     };
     for (const Case &c : cases) {
         load("abc");
-        form.TabPos = c.tabPos;
+        form.keys().setTabPos(c.tabPos);
         select(c.start, c.length);
         key(Qt::Key_Tab);
         EXPECT_EQ(ed().text(), c.expected) << c.tabPos;
@@ -128,14 +130,14 @@ TEST_F(EditorWindow, TabInsertsTabPosBlanksInPlaceOfTheSelection)
 TEST_F(EditorWindow, InsertKeyFlipsTheModePanelWithAnyModifier)
 {
     load("abc");
-    ASSERT_TRUE(form.InsertMode);
+    ASSERT_TRUE(form.keys().InsertMode());
     EXPECT_EQ(panel(2), "挿入");
     key(Qt::Key_Insert);
     EXPECT_EQ(panel(2), "上書き");
-    EXPECT_FALSE(form.InsertMode);
+    EXPECT_FALSE(form.keys().InsertMode());
     key(Qt::Key_Insert);
     EXPECT_EQ(panel(2), "挿入");
-    EXPECT_TRUE(form.InsertMode);
+    EXPECT_TRUE(form.keys().InsertMode());
     key(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(panel(2), "上書き");
     key(Qt::Key_Insert, Qt::ControlModifier);
@@ -158,9 +160,9 @@ TEST_F(EditorWindow, StatusPanelsFollowTheCaretAndChanges)
     // A change made by the program itself empties panel 3 but raises no mark.
     load("abc");
     form.setPanelText(3, "report");
-    form.TrackChanges = false;
+    form.keys().TrackChanges().set(false);
     type("q");
-    form.TrackChanges = true;
+    form.keys().TrackChanges().set(true);
     EXPECT_EQ(panel(1), "");
     EXPECT_EQ(panel(3), "");
 }
@@ -180,7 +182,7 @@ std::ostream &operator<<(std::ostream &out, const Enabling &e)
 }
 
 // The snapshot of all eighteen controls, checked to agree within each group.
-Enabling enabling(TMainForm &form)
+Enabling enabling(shell::TMainForm &form)
 {
     auto same = [](std::initializer_list<bool> states) {
         const bool first = *states.begin();
@@ -224,17 +226,17 @@ TEST_F(EditorWindow, EditCommandsAreEnabledFromTheEditorAndClipboard)
     type("d");
     EXPECT_EQ(enabling(form), (Enabling{true, false, true, true}));
     ed().setModified(false); // as after a save: undo needs the modified flag
-    form.UpdateEditCommands();
+    form.edits().UpdateEditCommands();
     EXPECT_EQ(enabling(form), (Enabling{false, false, true, true}));
 
     select(1, 2);
     EXPECT_EQ(enabling(form), (Enabling{false, true, true, true}));
 
     setClipboardImage();
-    form.EditMenuClick();
+    form.edits().EditMenuClick();
     EXPECT_EQ(enabling(form), (Enabling{false, true, false, true}));
     QApplication::clipboard()->setText("t");
-    form.PopupMenu1Popup();
+    form.edits().PopupMenu1Popup();
     EXPECT_EQ(enabling(form), (Enabling{false, true, true, true}));
 }
 
@@ -242,28 +244,28 @@ TEST_F(EditorWindow, EditCommandsByTag)
 {
     load("hello world");
     select(0, 5);
-    form.CommonEditClick(form.CopyButton);
+    form.edits().CommonEditClick(form.CopyButton);
     EXPECT_EQ(QApplication::clipboard()->text(), "hello");
-    form.CommonEditClick(form.EditMenuCut);
+    form.edits().CommonEditClick(form.EditMenuCut);
     EXPECT_EQ(ed().text(), " world");
     EXPECT_EQ(panel(1), "変更あり");
     select(6, 0);
-    form.CommonEditClick(form.PasteItem);
+    form.edits().CommonEditClick(form.PasteItem);
     EXPECT_EQ(ed().text(), " worldhello");
     select(0, 1);
-    form.CommonEditClick(form.DelItem);
+    form.edits().CommonEditClick(form.DelItem);
     EXPECT_EQ(ed().text(), "worldhello");
-    form.CommonEditClick(form.UndoButton);
+    form.edits().CommonEditClick(form.UndoButton);
     EXPECT_EQ(ed().text(), " worldhello");
 
     load("ab\r\ncd");
-    form.CommonEditClick(form.SelAllItem);
+    form.edits().CommonEditClick(form.SelAllItem);
     EXPECT_EQ(ed().selStart(), 0);
     EXPECT_EQ(ed().selLength(), 6);
 
     setClipboardImage();
     select(0, 0);
-    form.CommonEditClick(form.EditMenuPaste);
+    form.edits().CommonEditClick(form.EditMenuPaste);
     EXPECT_EQ(ed().text(), "ab\r\ncd");
 }
 
@@ -289,7 +291,7 @@ TEST_F(EditorWindow, MenuShortcutsInTheEditorConsumeTheirKeysEvenWhenDisabled)
     // The clipboard is asked when the key comes, not at the last refresh.
     load("abc");
     setClipboardImage();
-    form.UpdateEditCommands();
+    form.edits().UpdateEditCommands();
     QApplication::clipboard()->setText("P");
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(ed().text(), "Pabc");
@@ -305,7 +307,7 @@ TEST_F(EditorWindow, MenuShortcutsInTheEditorConsumeTheirKeysEvenWhenDisabled)
 TEST_F(EditorWindow, ShortcutDispatchTakesMenuKeysOnly)
 {
     load("abc");
-    auto taken = [&](QKeyCombination k) { return form.DispatchEditorShortcut(k); };
+    auto taken = [&](QKeyCombination k) { return form.edits().DispatchEditorShortcut(k); };
     EXPECT_TRUE(taken(Qt::CTRL | Qt::Key_F4)); // closes (empties) the main page
     dialogs.messageAnswers = {MsgResult::OK};  // so F9's Run finds no code to compile
     EXPECT_TRUE(taken(QKeyCombination(Qt::Key_F9)));
@@ -322,21 +324,21 @@ TEST_F(EditorWindow, CtrlFOpensTheFindWindowOnlyWithText)
 {
     load("");
     key(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_FALSE(form.FindDialog1->isVisible());
+    EXPECT_FALSE(form.search().FindDialog1()->isVisible());
 
     load("Foo foo");
     key(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(form.FindDialog1->isVisible());
-    EXPECT_TRUE(form.FindDialog1->matchCase());
+    EXPECT_TRUE(form.search().FindDialog1()->isVisible());
+    EXPECT_TRUE(form.search().FindDialog1()->matchCase());
 
-    form.FindDialog1->setMatchCase(false);
-    form.FindDialog1->setFindText("foo");
-    form.FindDialog1->hide();
-    form.SearchMenuFindClick();
-    EXPECT_TRUE(form.FindDialog1->matchCase()); // on again at each opening
-    EXPECT_EQ(form.FindDialog1->findText(), "foo");
+    form.search().FindDialog1()->setMatchCase(false);
+    form.search().FindDialog1()->setFindText("foo");
+    form.search().FindDialog1()->hide();
+    form.search().SearchMenuFindClick();
+    EXPECT_TRUE(form.search().FindDialog1()->matchCase()); // on again at each opening
+    EXPECT_EQ(form.search().FindDialog1()->findText(), "foo");
 
-    form.FindDialog1->request(TFindDialog::Action::FindNext);
+    form.search().FindDialog1()->request(TFindDialog::Action::FindNext);
     EXPECT_EQ(ed().selStart(), 4);
     EXPECT_EQ(panel(0), "       1:   8");
     EXPECT_TRUE(dialogs.messages.empty());
@@ -345,12 +347,12 @@ TEST_F(EditorWindow, CtrlFOpensTheFindWindowOnlyWithText)
 TEST_F(EditorWindow, ReplaceWindowReplacesAllAsOneUndoableChange)
 {
     load("int a; int b;");
-    form.SearchMenuReplaceClick();
-    ASSERT_TRUE(form.ReplaceDialog1->isVisible());
-    form.ReplaceDialog1->setFindText("int");
-    form.ReplaceDialog1->setReplaceText("long int");
+    form.search().SearchMenuReplaceClick();
+    ASSERT_TRUE(form.search().ReplaceDialog1()->isVisible());
+    form.search().ReplaceDialog1()->setFindText("int");
+    form.search().ReplaceDialog1()->setReplaceText("long int");
     dialogs.messageAnswers = {MsgResult::Yes, MsgResult::OK};
-    form.ReplaceDialog1->request(TFindDialog::Action::ReplaceAll);
+    form.search().ReplaceDialog1()->request(TFindDialog::Action::ReplaceAll);
     EXPECT_EQ(ed().text(), "long int a; long int b;");
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, "2 個の項目を置換しました。     ");
@@ -376,7 +378,7 @@ TEST_F(EditorWindow, FontDialogSetsTheFontAndKeepsTheModifiedMark)
             request.color = QColor(255, 0, 0);
             return true;
         });
-        form.ViewMenuFontClick();
+        form.appearance().ViewMenuFontClick();
         EXPECT_TRUE(asked.fixedPitchOnly);
         EXPECT_EQ(asked.owner, &form);
         EXPECT_EQ(asked.font.pointSize(), 12); // the size box, not the editor's own size
@@ -385,20 +387,20 @@ TEST_F(EditorWindow, FontDialogSetsTheFontAndKeepsTheModifiedMark)
         EXPECT_EQ(ed().fontColor(), 255);
         EXPECT_EQ(ed().isModified(), modified);
         EXPECT_EQ(panel(1), mark);
-        EXPECT_TRUE(form.TrackChanges);
+        EXPECT_TRUE(form.keys().TrackChanges().on());
     }
 
     dialogs.fontAnswers.push_back([](platform::FontRequest &request) {
         request.font.setPointSize(6);
         return true;
     });
-    form.ViewMenuFontClick();
+    form.appearance().ViewMenuFontClick();
     EXPECT_EQ(form.FontUpDown->position(), 8);
 
     dialogs.fontAnswers.push_back([](platform::FontRequest &) { return false; });
-    form.ViewMenuFontClick();
+    form.appearance().ViewMenuFontClick();
     EXPECT_EQ(ed().fontSize(), 6);
-    EXPECT_TRUE(form.TrackChanges);
+    EXPECT_TRUE(form.keys().TrackChanges().on());
 }
 
 TEST_F(EditorWindow, SizeBoxChangesTheSizeWithinItsRange)
@@ -462,13 +464,13 @@ TEST_F(EditorWindow, TabWidthFromTheInputBox)
     };
     for (const Case &c : cases) {
         dialogs.inputAnswers.push_back(c.answer);
-        form.ViewMenuTabClick();
-        EXPECT_EQ(form.TabPos, c.expected) << c.answer.value_or("(cancel)");
+        form.appearance().ViewMenuTabClick();
+        EXPECT_EQ(form.keys().TabPos(), c.expected) << c.answer.value_or("(cancel)");
     }
     EXPECT_EQ(dialogs.inputTitles.back(), "タブ位置の指定");
 
     dialogs.inputAnswers.push_back("8");
-    form.ViewMenuTabClick();
+    form.appearance().ViewMenuTabClick();
     load("");
     key(Qt::Key_Tab);
     EXPECT_EQ(ed().text(), std::string(8, ' '));

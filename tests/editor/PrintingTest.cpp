@@ -4,7 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/SourceRichEd.h"
-#include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnv.h"
 
@@ -16,6 +16,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+using namespace editor;
 
 using platform::MsgResult;
 
@@ -60,7 +62,7 @@ protected:
     platform::SourceRichEd editor;
     QPrinter printer{QPrinter::HighResolution};
     QString pdf;
-    const std::string title = "/home/u/work/Hello.java";
+    const platform::FilePath title = fp("/home/u/work/Hello.java");
 };
 
 } // namespace
@@ -69,7 +71,7 @@ TEST_F(Printing, EmptyEditorOrTitleAsksNothing)
 {
     PrintEditor(nullptr, editor, title, printer);
     editor.setText("abc");
-    PrintEditor(nullptr, editor, "", printer);
+    PrintEditor(nullptr, editor, {}, printer);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(QFile::exists(pdf));
 }
@@ -81,7 +83,7 @@ TEST_F(Printing, WholeTextAfterTheQuestion)
     PrintEditor(nullptr, editor, title, printer);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "印刷");
-    EXPECT_EQ(dialogs.messages[0].text, "ファイル \"" + title + "\" を印刷しますか？     ");
+    EXPECT_EQ(dialogs.messages[0].text, "ファイル \"" + title.native() + "\" を印刷しますか？     ");
     EXPECT_EQ(dialogs.messages[0].buttons, platform::MsgButtons::YesNo);
     EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Question);
     EXPECT_FALSE(QFile::exists(pdf));
@@ -94,7 +96,7 @@ TEST_F(Printing, WholeTextAfterTheQuestion)
     EXPECT_TRUE(text.contains(QString::fromUtf8("日本語のコメント"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression("^\\s*1\\s*$", QRegularExpression::MultilineOption)))
         << "no page numbers";
-    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QString::fromStdString(title)));
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(title.toQt()));
     EXPECT_FALSE(editor.isModified());
 }
 
@@ -108,7 +110,7 @@ TEST_F(Printing, SelectionOnlyFromItsFirstCharacter)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "部分印刷");
     EXPECT_EQ(dialogs.messages[0].text,
-              "ファイル \"" + title + "\" の指定範囲を印刷しますか？     ");
+              "ファイル \"" + title.native() + "\" の指定範囲を印刷しますか？     ");
     const QString text = printedText();
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
@@ -171,15 +173,15 @@ TEST_F(Printing, WithoutAPrinterReportsAnErrorAndChangesNothing)
 
 TEST_F(Printing, FromTheMainWindowWithTheFileLabelAsTitle)
 {
-    TMainForm form;
+    shell::TMainForm form;
     form.show();
-    form.printer().setOutputFormat(QPrinter::PdfFormat);
-    form.printer().setOutputFileName(pdf);
-    form.setFileLabel(fp("/tmp/w/ソース.java"));
+    form.printing().printer().setOutputFormat(QPrinter::PdfFormat);
+    form.printing().printer().setOutputFileName(pdf);
+    form.pages().setCurrentPath(fp("/tmp/w/ソース.java"));
     form.SourceRichEd->setText("public class A {}\r\n");
     form.SourceRichEd->setSelStart(3);
     dialogs.messageAnswers = {MsgResult::Yes};
-    form.FileMenuPrintClick();
+    form.printing().FileMenuPrintClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "ファイル \"/tmp/w/ソース.java\" を印刷しますか？     ");
     EXPECT_EQ(dialogs.messages[0].owner, &form);
@@ -188,6 +190,6 @@ TEST_F(Printing, FromTheMainWindowWithTheFileLabelAsTitle)
     EXPECT_EQ(form.panelText(1), "");
 
     dialogs.printerSetupAnswers = {true};
-    form.FileMenuPrintSetupClick();
+    form.printing().FileMenuPrintSetupClick();
     EXPECT_TRUE(dialogs.printerSetupAnswers.empty());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace editor;
+
 using platform::MsgResult;
 
 namespace {

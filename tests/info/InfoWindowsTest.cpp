@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace info;
+
 namespace {
 
 template<typename T>

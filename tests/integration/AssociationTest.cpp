@@ -1,4 +1,5 @@
 #include "integration/Association.h"
+#include "platform/Desktop.h"
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace association;
+using namespace integration;
+
+using namespace platform::desktop;
 using platform::Hive;
 using platform::TRegistry;
 

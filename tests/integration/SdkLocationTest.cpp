@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace integration;
+
 TEST(SdkLocation, Texts)
 {
     const platform::FilePath dir = fp("/opt/jdk 17/bin");

@@ -18,6 +18,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+using namespace shell;
+
 namespace {
 
 using MainFormTest = MainFormFixture;
@@ -26,11 +28,11 @@ TEST_F(MainFormTest, StartsWithTheUntitledMainPage)
 {
     const platform::FilePath untitled = path("work/untitled.java");
     EXPECT_EQ(caption(), "Quorva - " + untitled.native() + " [ メイン ]");
-    EXPECT_EQ(form->UntitledPath, untitled);
-    EXPECT_EQ(form->WorkDir, path("work/"));
-    EXPECT_TRUE(platform::paths::directoryExists(form->WorkDir));
-    EXPECT_EQ(form->CurrentFile, untitled);
-    EXPECT_EQ(form->fileLabel(), untitled);
+    EXPECT_EQ(form->files().UntitledPath(), untitled);
+    EXPECT_EQ(form->files().WorkDir(), path("work/"));
+    EXPECT_TRUE(platform::paths::directoryExists(form->files().WorkDir()));
+    EXPECT_EQ(form->pages().CurrentFile(), untitled);
+    EXPECT_EQ(form->pages().currentPath(), untitled);
     EXPECT_EQ(pageCount(), 1);
     EXPECT_EQ(tabCaption(0), "untitled.java");
     EXPECT_TRUE(form->CompileListBox->isHidden());
@@ -41,17 +43,15 @@ TEST_F(MainFormTest, StartsWithTheUntitledMainPage)
     EXPECT_EQ(panel(1), "");
     EXPECT_EQ(panel(2), "挿入");
     EXPECT_EQ(panel(3), "");
-    EXPECT_TRUE(form->InsertMode);
-    EXPECT_TRUE(form->TrackChanges);
-    EXPECT_EQ(form->TabPos, 5);
-    EXPECT_TRUE(form->BinDir.isEmpty());
+    EXPECT_TRUE(form->keys().InsertMode());
+    EXPECT_TRUE(form->keys().TrackChanges().on());
+    EXPECT_EQ(form->keys().TabPos(), 5);
+    EXPECT_TRUE(form->environment().BinDir().isEmpty());
     EXPECT_EQ(form->width(), 700);
     EXPECT_EQ(form->height(), 500);
     EXPECT_EQ(form->x(), 221); // the form's position, not the screen's corner
     EXPECT_EQ(form->y(), 138);
-    EXPECT_EQ(form->BatchPath, platform::folders::privateTempDir() + "~$$.sh");
-    EXPECT_EQ(form->PifPath, platform::folders::privateTempDir() + "~$$.pif");
-    EXPECT_EQ(form->RetFile, "~ret.tmp");
+    EXPECT_EQ(form->java().BatchPath(), platform::folders::privateTempDir() + "~$$.sh");
     // The settings key exists after the first start even though nothing was written yet.
     platform::TRegistry registry;
     EXPECT_TRUE(registry.KeyExists("\\Software\\Norvane\\Quorva"));
@@ -154,7 +154,7 @@ TEST_F(MainFormTest, ToolBarButtonsHaveHintsAndVisibleIcons)
 TEST_F(MainFormTest, ClosingAsksForEveryModifiedPageLastFirstAndCancelKeepsTheWindow)
 {
     type("main");
-    form->FileMenuNewClick(); // a second page, unit1.java
+    form->files().FileMenuNewClick(); // a second page, unit1.java
     type("second");
     ASSERT_EQ(pageCount(), 2);
 

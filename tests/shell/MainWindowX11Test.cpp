@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace shell;
+
 namespace {
 
 class MainWindowX11 : public MainFormFixture
@@ -49,7 +51,7 @@ protected:
         registry.WriteInteger("WindowLeft", bounds.left());
         registry.WriteInteger("WindowTop", bounds.top());
         registry.CloseKey();
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<shell::TMainForm>();
         form->show();
     }
 };

@@ -11,6 +11,8 @@
 
 #include <map>
 
+using namespace shell;
+
 namespace {
 
 // A Windows volume that knows short names; the drive prefix "C:" resolves to the drive's

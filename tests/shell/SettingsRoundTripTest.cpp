@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+using namespace shell;
+
 namespace {
 
 class SettingsRoundTripTest : public MainFormFixture
@@ -28,7 +30,7 @@ protected:
     }
     void reopen()
     {
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<shell::TMainForm>();
         form->show();
         QCoreApplication::processEvents();
     }
@@ -116,9 +118,9 @@ TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
     form->SourceRichEd->setFontName("ＭＳ ゴシック"_sj);
     form->SourceRichEd->setFontSize(36);
     form->FontUpDown->setPosition(36); // clamped to 30
-    form->TabPos = 8;
+    form->keys().setTabPos(8);
     form->ProgTypeComboBox->setCurrentIndex(1);
-    form->BinDir = fp("/usr/lib/jvm/java-17-openjdk-amd64/bin");
+    form->environment().setBinDir(fp("/usr/lib/jvm/java-17-openjdk-amd64/bin"));
     closeAndReopen();
 
     EXPECT_EQ(form->width(), 640);
@@ -128,16 +130,16 @@ TEST_F(SettingsRoundTripTest, EverySettingComesBackAfterARestart)
     EXPECT_EQ(form->SourceRichEd->fontSize(), 30); // saved from the size box
     EXPECT_EQ(form->FontEdit->text(), "30");
     EXPECT_TRUE(form->ViewMenuColor->isChecked());
-    EXPECT_EQ(form->TabPos, 8);
+    EXPECT_EQ(form->keys().TabPos(), 8);
     EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 1);
-    EXPECT_EQ(form->BinDir, fp("/usr/lib/jvm/java-17-openjdk-amd64/bin"));
+    EXPECT_EQ(form->environment().BinDir(), fp("/usr/lib/jvm/java-17-openjdk-amd64/bin"));
     EXPECT_EQ(form->ToolMenuEnv->toolTip().toStdString(),
               "Java 2 SDKのbinパスは /usr/lib/jvm/java-17-openjdk-amd64/bin に設定されています。");
 
     // A JDK folder whose name CP932 cannot hold comes back as it is.
-    form->BinDir = fp("/opt/café한국 jdk/bin");
+    form->environment().setBinDir(fp("/opt/café한국 jdk/bin"));
     closeAndReopen();
-    EXPECT_EQ(form->BinDir, fp("/opt/café한국 jdk/bin"));
+    EXPECT_EQ(form->environment().BinDir(), fp("/opt/café한국 jdk/bin"));
 }
 
 TEST_F(SettingsRoundTripTest, AFirstStartSetsNoHintAndNoCheckMark)

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace shell;
+
 using platform::Hive;
 using platform::RegistryStore;
 using platform::TRegistry;

@@ -6,7 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
-#include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QTabBar>
@@ -24,7 +24,7 @@ protected:
         home = testenv::freshDir("home");
         qputenv("QUORVA_HOME", home.toUtf8());
         qputenv("XDG_CONFIG_HOME", testenv::freshDir("config").toUtf8());
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<shell::TMainForm>();
         form->show();
         QCoreApplication::processEvents();
     }
@@ -49,7 +49,7 @@ protected:
 
     QString home;
     ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<shell::TMainForm> form;
 };
 
 #include <QTest>

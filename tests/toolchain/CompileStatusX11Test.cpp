@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace toolchain;
+
 namespace {
 
 class CompileStatusX11 : public MainFormFixture
@@ -23,9 +25,9 @@ protected:
         const QString jdk = testenv::freshDir("jdk");
         testenv::writeFile(jdk + "/javac", "#!/bin/sh\nexit 0\n");
         QFile::setPermissions(jdk + "/javac", QFile::ReadOwner | QFile::ExeOwner);
-        form->BinDir = platform::FilePath::fromQt(jdk);
+        form->environment().setBinDir(platform::FilePath::fromQt(jdk));
         form->ProgTypeComboBox->setCurrentIndex(1);
-        form->FileMenuNewClick();
+        form->files().FileMenuNewClick();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_TRUE(
@@ -36,7 +38,7 @@ protected:
 TEST_F(CompileStatusX11, ReturnAfterACompilePressesOkAndNeverReachesTheEditor)
 {
     const std::string source = text();
-    form->ToolMenuCompileClick();
+    form->java().ToolMenuCompileClick();
     auto *status = form->findChild<TCompileForm *>();
     ASSERT_TRUE(status);
     EXPECT_EQ(utf8(platform::fromQt(status->RetLabel->text())), "終了 :             コンパイル");

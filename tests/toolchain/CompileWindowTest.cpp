@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QStandardPaths>
 
+using namespace toolchain;
+
 namespace {
 
 class CompileWindowTest : public MainFormFixture
@@ -22,8 +24,8 @@ protected:
         const QString javac = QStandardPaths::findExecutable("javac");
         if (javac.isEmpty())
             GTEST_SKIP() << "no JDK";
-        form->BinDir = platform::FilePath::fromQt(
-            QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+        form->environment().setBinDir(platform::FilePath::fromQt(
+            QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath()));
         form->ProgTypeComboBox->setCurrentIndex(1);
         // javac runs in "/"; the classes a program uses are found through the class path.
         qputenv("CLASSPATH", home.toUtf8());
@@ -52,9 +54,9 @@ protected:
 
 TEST_F(CompileWindowTest, ACleanCompileHidesThePane)
 {
-    form->FileMenuNewClick(); // the application template
-    form->CurrentFile = path("work/untitled.java");
-    form->ToolMenuCompileClick();
+    form->files().FileMenuNewClick(); // the application template
+    form->pages().ShowFileCaption(path("work/untitled.java"));
+    form->java().ToolMenuCompileClick();
     EXPECT_TRUE(form->CompileListBox->isHidden());
     EXPECT_TRUE(platform::paths::fileExists(path("work/untitled.class")));
     EXPECT_FALSE(form->SourceRichEd->isModified());
@@ -70,12 +72,12 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
         = file("Main.java",
                "class Main {\r\n  public static void main(String[] a) {\r\n"
                "    new Helper();\r\n  }\r\n}\r\n");
-    form->OpenFileIntoPage(main);
-    form->OpenFileIntoPage(helper);
+    form->files().OpenFileIntoPage(main);
+    form->files().OpenFileIntoPage(helper);
     type("  "); // the Helper page is modified and shown
     clickTab(0);
 
-    form->ToolMenuCompileClick();
+    form->java().ToolMenuCompileClick();
     ASSERT_FALSE(form->CompileListBox->isHidden());
     QCoreApplication::processEvents();
     EXPECT_EQ(form->CompileListBox->height(), 52);
@@ -83,8 +85,8 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
     ASSERT_FALSE(items.isEmpty());
     EXPECT_TRUE(items[0].startsWith(helper.toQt() + ":2: "));
     EXPECT_EQ(form->CompileListBox->currentRow(), 0);
-    EXPECT_EQ(form->ErrorFile, helper);
-    EXPECT_EQ(form->ErrorLine, 2);
+    EXPECT_EQ(form->java().ErrorFile(), helper);
+    EXPECT_EQ(form->java().ErrorLine(), 2);
     // The Helper page is shown with its line selected, and its unsaved edit is still there.
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(utf8(form->SourceRichEd->selText()), "  int x = \"文字\";");
@@ -94,20 +96,20 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
 TEST_F(CompileWindowTest, WarningsAloneAreShownWithNothingSelectedAndTheRunGoesOn)
 {
     const platform::FilePath old = file("Old.java",
-                                 "public class Old extends java.applet.Applet {\r\n"
-                                 "  public static void main(String[] a) {\r\n"
-                                 "    System.out.println(\"ran\");\r\n  }\r\n}\r\n");
-    form->OpenFileIntoPage(old);
+                                        "public class Old extends java.applet.Applet {\r\n"
+                                        "  public static void main(String[] a) {\r\n"
+                                        "    System.out.println(\"ran\");\r\n  }\r\n}\r\n");
+    form->files().OpenFileIntoPage(old);
     form->SourceRichEd->setSelStart(0);
 
-    form->ToolMenuCompileClick();
+    form->java().ToolMenuCompileClick();
     ASSERT_FALSE(form->CompileListBox->isHidden()) << "a compile that only warns hid the pane";
     QStringList items = paneItems();
     ASSERT_FALSE(items.isEmpty());
     EXPECT_TRUE(items[0].startsWith(old.toQt() + ":1: ")) << items[0].toStdString();
     EXPECT_EQ(form->CompileListBox->currentRow(), -1);
     EXPECT_TRUE(form->CompileListBox->selectedItems().isEmpty());
-    EXPECT_EQ(form->ErrorLine, -1);
+    EXPECT_EQ(form->java().ErrorLine(), -1);
     EXPECT_EQ(form->SourceRichEd->selLength(), 0);
     const auto statusWindows = form->findChildren<TCompileForm *>();
     ASSERT_FALSE(statusWindows.isEmpty());
@@ -119,7 +121,7 @@ TEST_F(CompileWindowTest, WarningsAloneAreShownWithNothingSelectedAndTheRunGoesO
     const QString log = testenv::freshDir("terminal") + "/log.txt";
     qputenv("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
     qputenv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
-    form->ToolMenuDoClick();
+    form->java().ToolMenuDoClick();
     qunsetenv("TERMINAL");
     qunsetenv("QUORVA_TEST_TERMINAL_LOG");
     EXPECT_FALSE(form->CompileListBox->isHidden());
@@ -134,15 +136,15 @@ TEST_F(CompileWindowTest, DoubleClickingAMessageOpensAFileThatIsNotOpen)
     const platform::FilePath other
         = file("Other.java", "class Other {\r\n  void f() {}\r\n  int y = true;\r\n}\r\n");
     const platform::FilePath main = file("Uses.java", "class Uses {\r\n  Other o;\r\n}\r\n");
-    form->OpenFileIntoPage(main);
-    form->ToolMenuCompileClick();
+    form->files().OpenFileIntoPage(main);
+    form->java().ToolMenuCompileClick();
     ASSERT_EQ(pageCount(), 2); // the first error's file was opened
     EXPECT_EQ(tabCaption(1), "Other.java");
-    EXPECT_EQ(form->History->entries().front(), other);
+    EXPECT_EQ(form->files().History()->entries().front(), other);
 
     clickTab(0);
     form->CompileListBox->setCurrentRow(0);
-    form->CompileListBoxDblClick();
+    form->java().CompileListBoxDblClick();
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(pageCount(), 2);
     EXPECT_EQ(form->SourceRichEd->selText(), "  int y = true;");
@@ -150,7 +152,7 @@ TEST_F(CompileWindowTest, DoubleClickingAMessageOpensAFileThatIsNotOpen)
     // A line without a position does nothing.
     clickTab(0);
     form->CompileListBox->setCurrentRow(form->CompileListBox->count() - 1); // "1 error"
-    form->CompileListBoxDblClick();
+    form->java().CompileListBoxDblClick();
     EXPECT_EQ(currentPage(), 0);
 }
 
@@ -159,18 +161,18 @@ TEST_F(CompileWindowTest, AFileInAFolderCp932CannotNameIsCompiledAndItsErrorsLea
     QDir(home).mkpath(QString::fromUtf8("café한국"));
     const platform::FilePath main = file("café한국/Main.java",
                                          "class Main {\r\n  int x = true;\r\n}\r\n");
-    form->OpenFileIntoPage(main);
-    form->FileMenuNewClick(); // another page is shown while the main page compiles
-    form->ToolMenuCompileClick();
+    form->files().OpenFileIntoPage(main);
+    form->files().FileMenuNewClick(); // another page is shown while the main page compiles
+    form->java().ToolMenuCompileClick();
     ASSERT_FALSE(form->CompileListBox->isHidden());
     EXPECT_TRUE(paneItems()[0].startsWith(main.toQt() + ":2: "));
-    EXPECT_EQ(form->ErrorFile, main);
+    EXPECT_EQ(form->java().ErrorFile(), main);
     EXPECT_EQ(currentPage(), 0);
     EXPECT_EQ(form->SourceRichEd->selText(), "  int x = true;");
 
     clickTab(1);
     form->CompileListBox->setCurrentRow(0);
-    form->CompileListBoxDblClick();
+    form->java().CompileListBoxDblClick();
     EXPECT_EQ(currentPage(), 0);
     EXPECT_EQ(pageCount(), 2);
 }
@@ -190,18 +192,18 @@ TEST_F(CompileWindowTest, ThePreconditionsAreCheckedInOrder)
         {"/nonexistent", "A.java", true, "binパスエラー"},
         {nullptr, "A.txt", true, "ファイルエラー"},
     };
-    const platform::FilePath jdk = form->BinDir;
+    const platform::FilePath jdk = form->environment().BinDir();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
-        form->FileMenuCloseAllClick();
+        form->files().FileMenuCloseAllClick();
         if (c.text)
             form->SourceRichEd->setText("class A {}\r\n");
         form->SourceRichEd->setModified(false);
-        form->BinDir = c.binDir ? fp(c.binDir) : jdk;
-        form->CurrentFile = path(c.file);
+        form->environment().setBinDir(c.binDir ? fp(c.binDir) : jdk);
+        form->pages().ShowFileCaption(path(c.file));
         dialogs.messages.clear();
         dialogs.messageAnswers = {platform::MsgResult::OK};
-        form->ToolMenuCompileClick();
+        form->java().ToolMenuCompileClick();
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].title, c.title);
         EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);

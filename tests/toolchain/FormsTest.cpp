@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace toolchain;
+
 TEST(TCompileForm, LayoutAndStates)
 {
     TCompileForm form;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "documents/DocumentsHost.h"
+#include "documents/PageList.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QTabBar;
+class QWidget;
+
+namespace editor {
+class ChangeTracking;
+}
+namespace platform {
+class SourceRichEd;
+}
+
+namespace documents {
+
+// The open files as pages of the tab strip over the one shared editor: only the current page
+// lives in the editor, the others in the page list. Every operation that changes the selected tab
+// from program code stores the editor into the current page first and restores the new current
+// page afterwards, since a tab selected from code raises no change event.
+class Pages
+{
+public:
+    Pages(platform::SourceRichEd &editor,
+          QTabBar &tabs,
+          editor::ChangeTracking &tracking,
+          DocumentsHost &host);
+    ~Pages();
+    Pages(const Pages &) = delete;
+    Pages &operator=(const Pages &) = delete;
+
+    void StorePage();
+    void RestorePage();
+    // Appends a page for `path`, makes it current and, with `load`, loads the file; false (and
+    // nothing changed) when the page is refused or the file cannot be read.
+    bool AddPage(const platform::FilePath &path, bool load);
+    void ClosePage();
+    void ResetMainPage();
+    void ShowFileCaption(const platform::FilePath &path);
+    // The tab strip's events: before a user's click moves the selection, and after.
+    void TabControl1Changing();
+    void TabControl1Change();
+    // Refuses with a warning when a 33rd page would be created.
+    bool CanAddPage();
+    // Selects a tab from program code: like a Windows tab control, this raises no change event.
+    void SelectTab(int index);
+
+    int count() const { return m_list.count(); }
+    int current() const;
+    const Page &page(int index) const { return m_list.at(index); }
+    Page &page(int index) { return m_list.at(index); }
+    std::vector<std::string> PageLines(int index) const { return m_list.lines(index); }
+    bool PageHasText(int index) const { return m_list.hasText(index); }
+    // The page at `index` in the editor without storing the current one (its document shown).
+    void showPageDocument(int index);
+    // Sets the caption of a tab from its page's file name.
+    void setTabCaption(int index, const platform::FilePath &path);
+
+    // The path of the page in the editor (the design's hidden label).
+    const platform::FilePath &currentPath() const { return m_currentPath; }
+    void setCurrentPath(const platform::FilePath &path) { m_currentPath = path; }
+    // The main page's file as the caption names it, and its folder.
+    const platform::FilePath &CurrentFile() const { return m_currentFile; }
+    const platform::FilePath &CurrentDir() const { return m_currentDir; }
+
+    platform::SourceRichEd &editor() { return m_editor; }
+    editor::ChangeTracking &tracking() { return m_tracking; }
+    DocumentsHost &host() { return m_host; }
+
+private:
+    platform::SourceRichEd &m_editor;
+    QTabBar &m_tabs;
+    editor::ChangeTracking &m_tracking;
+    DocumentsHost &m_host;
+    PageList m_list;
+    platform::FilePath m_currentPath;
+    platform::FilePath m_currentFile;
+    platform::FilePath m_currentDir;
+};
+
+} // namespace documents

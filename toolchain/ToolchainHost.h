@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/FilePath.h"
+
+class QWidget;
+
+namespace toolchain {
+
+// What the Java commands need from the window around them.
+class ToolchainHost
+{
+public:
+    virtual ~ToolchainHost() = default;
+
+    virtual QWidget *dialogOwner() = 0;            // owner of the status window and the messages
+    virtual int programType() const = 0;           // 0 applet; anything else application
+    virtual platform::FilePath binDir() const = 0; // the JDK's bin folder; empty when not set
+    virtual void processMessages() = 0;
+};
+
+} // namespace toolchain
