@@ -1,4 +1,4 @@
-#include "bench_main.h"
+#include "bench/bench_main.h"
 
 #include "platform/Cp932.h"
 

@@ -1,7 +1,7 @@
 // The main window: what a tab click costs (store + restore) and how long start-up takes, each
 // beside a bare Qt baseline.
 
-#include "bench_main.h"
+#include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
 #include "documents/Pages.h"

@@ -1,6 +1,6 @@
 // The settings store with a large file: parsing it, and the close of the main window, which opens
 // the settings key, writes its twelve values and closes it again.
-#include "bench_main.h"
+#include "bench/bench_main.h"
 
 #include "platform/Registry.h"
 

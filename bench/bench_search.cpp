@@ -1,5 +1,5 @@
 // Find and Replace All over large texts, and the status update after a keystroke at the end.
-#include "bench_main.h"
+#include "bench/bench_main.h"
 
 #include "editor/FindDialog.h"
 #include "editor/Keys.h"

@@ -1,5 +1,5 @@
 // javac through runCaptured against a bare QProcess, and reading a long compiler output.
-#include "bench_main.h"
+#include "bench/bench_main.h"
 
 #include "platform/Cp932.h"
 #include "platform/Process.h"

@@ -1,4 +1,4 @@
-#include "FindDialog.h"
+#include "editor/FindDialog.h"
 
 #include "platform/Cp932.h"
 

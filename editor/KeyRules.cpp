@@ -1,4 +1,4 @@
-#include "KeyRules.h"
+#include "editor/KeyRules.h"
 
 #include "platform/Cp932.h"
 #include "platform/SourceRichEd.h"

@@ -1,6 +1,6 @@
-#include "Printing.h"
+#include "editor/Printing.h"
 
-#include "EditCommands.h"
+#include "editor/EditCommands.h"
 
 #include "platform/Colors.h"
 #include "platform/Cp932.h"

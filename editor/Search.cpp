@@ -1,6 +1,6 @@
-#include "Search.h"
+#include "editor/Search.h"
 
-#include "FindDialog.h"
+#include "editor/FindDialog.h"
 
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"

@@ -1,6 +1,6 @@
-#include "Cp932.h"
+#include "platform/Cp932.h"
 
-#include "Cp932Layout.h"
+#include "platform/Cp932Layout.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "Folders.h"
+#include "platform/Folders.h"
 
-#include "Cp932.h"
+#include "platform/Cp932.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Fonts.h"
+#include "platform/Fonts.h"
 
-#include "Cp932.h"
+#include "platform/Cp932.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Labels.h"
+#include "platform/Labels.h"
 
 #include <QLabel>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "Paths.h"
+#include "platform/Paths.h"
 
-#include "Cp932.h"
+#include "platform/Cp932.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "PathHelpers.h"
+#include "shell/PathHelpers.h"
 
 #include "platform/Folders.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "MainFormFixture.h"
+#include "tests/support/MainFormFixture.h"
 
 #include "documents/Templates.h"
 #include "platform/Errors.h"

@@ -1,7 +1,7 @@
 #include "info/About.h"
 #include "info/Help.h"
 
-#include "Labels.h"
+#include "tests/support/Labels.h"
 
 #include <QApplication>
 #include <QGuiApplication>

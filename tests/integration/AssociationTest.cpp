@@ -5,8 +5,8 @@
 #include "platform/Errors.h"
 #include "platform/Registry.h"
 
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestEnv.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "platform/Cp932.h"
 
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestEnv.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

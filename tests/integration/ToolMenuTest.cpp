@@ -1,5 +1,5 @@
-#include "MainFormFixture.h"
 #include "platform/Desktop.h"
+#include "tests/support/MainFormFixture.h"
 
 #include "integration/Association.h"
 

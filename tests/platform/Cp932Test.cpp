@@ -1,7 +1,6 @@
 #include "platform/Cp932.h"
 
-#include "../support/TestEnv.h"
-
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

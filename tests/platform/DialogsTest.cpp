@@ -3,8 +3,8 @@
 #include "platform/Errors.h"
 #include "platform/Translations.h"
 
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestEnv.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
 
 #include "documents/SaveRules.h"
 
@@ -215,7 +215,9 @@ TEST(QtMessageBox, BreaksLinesOnlyWhereTheTextDoes)
     } cases[] = {
         {"the save question", documents::saverules::saveChangesQuestion(fp(longPath)), true},
         {"a short message", "コンパイルするコードがありません。     "_sj, true},
-        {"a line wider than the screen", documents::saverules::saveChangesQuestion(fp(tooWide)), false},
+        {"a line wider than the screen",
+         documents::saverules::saveChangesQuestion(fp(tooWide)),
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

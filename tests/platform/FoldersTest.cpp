@@ -1,7 +1,7 @@
 #include "platform/Folders.h"
 #include "platform/Cp932.h"
 
-#include "../support/TestEnv.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDir>
 

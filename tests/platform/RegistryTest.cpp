@@ -2,9 +2,9 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
-#include "../support/Faults.h"
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestEnv.h"
+#include "tests/support/Faults.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The main window's placement on a real display, under a window manager.
 
-#include "MainFormFixture.h"
-#include "WindowManager.h"
+#include "tests/support/MainFormFixture.h"
+#include "tests/support/WindowManager.h"
 
 #include "platform/Registry.h"
 #include "shell/Settings.h"

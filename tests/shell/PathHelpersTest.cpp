@@ -3,7 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 
-#include "../support/TestEnv.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "MainFormFixture.h"
+#include "tests/support/MainFormFixture.h"
 
 #include "platform/Colors.h"
 #include "platform/Registry.h"

@@ -1,6 +1,6 @@
-#include "Faults.h"
+#include "tests/support/Faults.h"
 
-#include "TestEnv.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFile>
 

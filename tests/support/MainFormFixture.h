@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScriptedDialogs.h"
-#include "TestEnv.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnv.h"
 
 #include "platform/Cp932.h"
 #include "platform/Folders.h"

@@ -1,4 +1,4 @@
-#include "WindowManager.h"
+#include "tests/support/WindowManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

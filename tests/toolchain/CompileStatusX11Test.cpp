@@ -1,8 +1,8 @@
 // The compile status window on a real display, under a window manager that focuses nothing by
 // itself.
 
-#include "MainFormFixture.h"
-#include "WindowManager.h"
+#include "tests/support/MainFormFixture.h"
+#include "tests/support/WindowManager.h"
 
 #include "toolchain/Compile.h"
 

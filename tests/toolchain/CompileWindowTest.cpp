@@ -1,6 +1,6 @@
 // The Compile command in the real window, with the real javac.
 
-#include "MainFormFixture.h"
+#include "tests/support/MainFormFixture.h"
 
 #include "documents/SubFileHistory.h"
 #include "documents/Templates.h"
