@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -111,8 +110,6 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                        toolchainHost,
                                                        ExpandLongPath(GetTempFolder()) + "~$$.sh");
 
-    // A user's click on a tab stores the page before the selection moves (see eventFilter).
-    TabControl1->installEventFilter(this);
     ConnectHandlers();
 
     SourceRichEd->clearText();
@@ -260,7 +257,11 @@ void TMainForm::ConnectHandlers()
     on(HelpMenuHelp, [] { guarded(info::HelpMenuHelpClick); });
     on(HelpMenuAbout, [] { guarded(info::HelpMenuAboutClick); });
 
-    // Tabs: a user's click stores the page first (eventFilter), then the change restores.
+    // Tabs: a user's click stores the page before the selection moves, then the change restores.
+    connect(TabControl1,
+            &platform::TabControl::changing,
+            this,
+            handler(pages, &documents::Pages::TabControl1Changing));
     connect(TabControl1,
             &QTabBar::currentChanged,
             this,
@@ -370,21 +371,6 @@ bool TMainForm::focusNextPrevChild(bool)
 {
     // Tab, the arrows, Enter and Esc always reach the focused control.
     return false;
-}
-
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TabControl1) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            const int index = TabControl1->tabAt(mouse->position().toPoint());
-            if (index >= 0 && index != TabControl1->currentIndex())
-                guarded([&] { m_pages->TabControl1Changing(); });
-        } else if (event->type() == QEvent::Wheel) {
-            return true; // a wheel over the tabs would switch pages without storing the page
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // What the subsystems need from the window.
