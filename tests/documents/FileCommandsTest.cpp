@@ -1,4 +1,4 @@
-#include "tests/support/MainFormFixture.h"
+#include "tests/support/DocumentsFixture.h"
 
 #include "documents/Templates.h"
 #include "platform/Errors.h"
@@ -15,7 +15,7 @@ namespace {
 
 using platform::MsgResult;
 
-class FileCommandsTest : public MainFormFixture
+class FileCommandsTest : public DocumentsFixture
 {
 protected:
     // A file in the throwaway home with the given bytes.
@@ -31,55 +31,55 @@ protected:
 TEST_F(FileCommandsTest, NewFillsTheEmptyMainPageFromTheChosenTemplate)
 {
     using documents::templates::withCrLf;
-    form->files().FileMenuNewClick();
+    files->FileMenuNewClick();
     EXPECT_EQ(text(), withCrLf(documents::templates::appletLines()));
     const platform::FilePath page = path("work/untitled.html");
-    EXPECT_EQ(form->files().HtmlFile(), page);
+    EXPECT_EQ(files->HtmlFile(), page);
     EXPECT_EQ(bytesOf(page), withCrLf(documents::templates::appletPageLines()));
-    EXPECT_EQ(caption(), "Quorva - " + form->files().UntitledPath().native() + " [ メイン ]");
-    EXPECT_FALSE(form->SourceRichEd->isModified());
+    EXPECT_EQ(caption(), "Quorva - " + files->UntitledPath().native() + " [ メイン ]");
+    EXPECT_FALSE(editor->isModified());
     EXPECT_EQ(panel(1), "");
 
     // With text in the main page New adds unit pages without asking or writing anything.
-    form->files().FileMenuNewClick();
-    form->files().FileMenuNewClick();
+    files->FileMenuNewClick();
+    files->FileMenuNewClick();
     EXPECT_EQ(pageCount(), 3);
     EXPECT_EQ(tabCaption(1), "unit1.java");
     EXPECT_EQ(tabCaption(2), "unit2.java");
     EXPECT_EQ(currentPage(), 2);
-    EXPECT_EQ(form->pages().currentPath(), path("work/unit2.java"));
+    EXPECT_EQ(pages->currentPath(), path("work/unit2.java"));
     EXPECT_FALSE(platform::paths::fileExists(path("work/unit1.java")));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(FileCommandsTest, NewForAnApplicationWritesNoPage)
 {
-    form->ProgTypeComboBox->setCurrentIndex(1);
-    form->files().FileMenuNewClick();
+    window->type = 1;
+    files->FileMenuNewClick();
     EXPECT_EQ(text(), documents::templates::withCrLf(documents::templates::applicationLines()));
     EXPECT_FALSE(platform::paths::fileExists(path("work/untitled.html")));
-    EXPECT_TRUE(form->files().HtmlFile().isEmpty());
+    EXPECT_TRUE(files->HtmlFile().isEmpty());
 }
 
 TEST_F(FileCommandsTest, OpenGoesToTheMainPageThenToNewPagesAndFindsOpenOnes)
 {
     const platform::FilePath a = file("A.java", "class A {}\r\n");
     const platform::FilePath b = file("B.java", "class B {}\r\n");
-    form->files().OpenFileIntoPage(a);
+    files->OpenFileIntoPage(a);
     EXPECT_EQ(pageCount(), 1);
     EXPECT_EQ(text(), "class A {}\r\n");
     EXPECT_EQ(tabCaption(0), "A.java");
     EXPECT_EQ(panel(3), a.native() + " を開きました。");
     EXPECT_EQ(caption(), "Quorva - " + a.native() + " [ メイン ]");
 
-    form->files().OpenFileIntoPage(b);
+    files->OpenFileIntoPage(b);
     EXPECT_EQ(pageCount(), 2);
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(text(), "class B {}\r\n");
     // The caption keeps naming the main page's file, without the marker on another page.
-    EXPECT_EQ(form->pages().CurrentFile(), a);
+    EXPECT_EQ(pages->CurrentFile(), a);
 
-    form->files().OpenFileIntoPage(a);
+    files->OpenFileIntoPage(a);
     EXPECT_EQ(pageCount(), 2);
     EXPECT_EQ(currentPage(), 0);
     EXPECT_EQ(text(), "class A {}\r\n");
@@ -90,7 +90,7 @@ TEST_F(FileCommandsTest, OpeningAMissingFileWarnsAndChangesNothing)
     type("kept");
     const platform::FilePath missing = path("missing.java");
     dialogs.messageAnswers = {MsgResult::OK};
-    form->files().OpenFileIntoPage(missing);
+    files->OpenFileIntoPage(missing);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Quorva");
     EXPECT_EQ(dialogs.messages[0].text,
@@ -112,10 +112,10 @@ TEST_F(FileCommandsTest, UneditedFilesAreWrittenBackByteForByte)
         SCOPED_TRACE(name);
         const std::string original = testenv::corpus(name);
         const platform::FilePath p = file(std::string("copy-") + name, original);
-        form->files().FileMenuCloseAllClick();
-        form->files().OpenFileIntoPage(p);
-        form->pages().ShowFileCaption(p); // so that Save writes without asking for a name
-        form->files().FileMenuSaveClick();
+        files->FileMenuCloseAllClick();
+        files->OpenFileIntoPage(p);
+        pages->ShowFileCaption(p); // so that Save writes without asking for a name
+        files->FileMenuSaveClick();
         const std::string expected = std::string(name) == "damaged.bin"
                                          ? testenv::corpus("damaged.expected.bin")
                                          : original;
@@ -139,18 +139,18 @@ TEST_F(FileCommandsTest, SaveOfTheFreshMainPageAsksForANameByTheFilterIndex)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        form->files().FileMenuCloseAllClick();
-        form->files().FileMenuNewClick();
-        form->pages().ShowFileCaption(form->files().UntitledPath());
+        files->FileMenuCloseAllClick();
+        files->FileMenuNewClick();
+        pages->ShowFileCaption(files->UntitledPath());
         dialogs.fileAnswers = {{path(c.typed), c.filterIndex}};
-        form->files().FileMenuSaveClick();
+        files->FileMenuSaveClick();
         ASSERT_FALSE(dialogs.fileRequests.empty());
-        EXPECT_EQ(dialogs.fileRequests.back().fileName, form->files().UntitledPath());
+        EXPECT_EQ(dialogs.fileRequests.back().fileName, files->UntitledPath());
         EXPECT_EQ(dialogs.fileRequests.back().filterIndex, 1); // ".java" presets the first filter
         EXPECT_EQ(bytesOf(path(c.written)),
                   documents::templates::withCrLf(documents::templates::appletLines()));
         EXPECT_EQ(panel(3), path(c.written).native() + " を保存しました。");
-        EXPECT_EQ(form->pages().CurrentFile(), path(c.written));
+        EXPECT_EQ(pages->CurrentFile(), path(c.written));
         EXPECT_EQ(tabCaption(0), c.written);
     }
 }
@@ -160,20 +160,20 @@ TEST_F(FileCommandsTest, CancelInANestedSaveAbandonsTheWholeCommand)
     // Three modified pages; Save All asks last page first. Yes on the first question leads to
     // Save As (the main page is still untitled); cancelling it must end Save All there.
     type("zero");
-    form->files().FileMenuNewClick();
+    files->FileMenuNewClick();
     type("one");
-    form->files().FileMenuNewClick();
+    files->FileMenuNewClick();
     type("two");
     dialogs.messageAnswers = {MsgResult::Yes};
     dialogs.fileAnswers = {{{}, 0}};
-    platform::guarded([&] { form->files().FileMenuSaveAllClick(); });
+    platform::guarded([&] { files->FileMenuSaveAllClick(); });
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_FALSE(platform::paths::fileExists(path("work/unit2.java")));
     for (int i = 0; i < 3; ++i) {
-        form->pages().SelectTab(i);
-        form->pages().RestorePage();
-        EXPECT_TRUE(form->SourceRichEd->isModified()) << i;
+        pages->SelectTab(i);
+        pages->RestorePage();
+        EXPECT_TRUE(editor->isModified()) << i;
     }
 }
 
@@ -183,12 +183,12 @@ TEST_F(FileCommandsTest, SaveAllAsksEveryModifiedPageAndComesBackToTheCurrentOne
     const platform::FilePath b = file("B.java", "b\r\n");
     const platform::FilePath c = file("C.java", "c\r\n");
     for (const platform::FilePath &p : {a, b, c}) {
-        form->files().OpenFileIntoPage(p);
+        files->OpenFileIntoPage(p);
         type("x");
     }
     clickTab(1);
     dialogs.messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes};
-    form->files().FileMenuSaveAllClick();
+    files->FileMenuSaveAllClick();
     ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_NE(dialogs.messages[0].text.find("C.java"), std::string::npos);
     EXPECT_NE(dialogs.messages[2].text.find("A.java"), std::string::npos);
@@ -197,22 +197,22 @@ TEST_F(FileCommandsTest, SaveAllAsksEveryModifiedPageAndComesBackToTheCurrentOne
     EXPECT_EQ(bytesOf(a), "xa\r\n");
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(text(), "xb\r\n");
-    EXPECT_TRUE(form->SourceRichEd->isModified());
+    EXPECT_TRUE(editor->isModified());
 }
 
 TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUnnamedMainPage)
 {
-    form->files().OpenFileIntoPage(file("A.java", "a\r\n"));
-    form->files().OpenFileIntoPage(file("B.java", "b\r\n"));
-    form->files().FileMenuCloseAllClick();
+    files->OpenFileIntoPage(file("A.java", "a\r\n"));
+    files->OpenFileIntoPage(file("B.java", "b\r\n"));
+    files->FileMenuCloseAllClick();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(pageCount(), 1);
     EXPECT_EQ(text(), "");
     EXPECT_EQ(tabCaption(0), "");
     EXPECT_EQ(caption(), "Quorva");
-    EXPECT_TRUE(form->pages().page(0).path.isEmpty());
+    EXPECT_TRUE(pages->page(0).path.isEmpty());
     // Close on the main page empties it but never removes its tab.
-    form->files().FileMenuCloseClick();
+    files->FileMenuCloseClick();
     EXPECT_EQ(pageCount(), 1);
 }
 
@@ -224,13 +224,13 @@ TEST_F(FileCommandsTest, AFailedSaveIsShownAndThePageStaysModified)
     const QString folder = testenv::freshDir("vanishing");
     const platform::FilePath p = platform::FilePath::fromQt(folder) / "Gone.java";
     testenv::writeFile(folder + "/Gone.java", "old\r\n");
-    form->files().OpenFileIntoPage(p);
+    files->OpenFileIntoPage(p);
     type("new ");
     QDir(folder).removeRecursively();
-    platform::guarded([&] { form->files().FileMenuSaveClick(); });
+    platform::guarded([&] { files->FileMenuSaveClick(); });
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_NE(dialogs.errors[0].find("Gone.java"), std::string::npos);
-    EXPECT_TRUE(form->SourceRichEd->isModified());
+    EXPECT_TRUE(editor->isModified());
     EXPECT_EQ(panel(3).find("保存しました"), std::string::npos);
     EXPECT_FALSE(platform::paths::fileExists(p));
 }
@@ -239,88 +239,61 @@ TEST_F(FileCommandsTest, AThirtyThirdPageIsRefused)
 {
     type("main");
     for (int i = 1; i < documents::PageList::MaxPages; ++i)
-        form->files().FileMenuNewClick();
+        files->FileMenuNewClick();
     ASSERT_EQ(pageCount(), documents::PageList::MaxPages);
     dialogs.messageAnswers = {MsgResult::OK, MsgResult::OK};
-    form->files().FileMenuNewClick();
-    form->files().OpenFileIntoPage(file("More.java", "more\r\n"));
+    files->FileMenuNewClick();
+    files->OpenFileIntoPage(file("More.java", "more\r\n"));
     EXPECT_EQ(pageCount(), documents::PageList::MaxPages);
     EXPECT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(form->files().UnitCounter(), documents::PageList::MaxPages - 1);
+    EXPECT_EQ(files->UnitCounter(), documents::PageList::MaxPages - 1);
 }
 
 TEST_F(FileCommandsTest, NamesCp932CannotHoldAreOpenedSavedAndRememberedAsTheyAre)
 {
     const platform::FilePath a = file("café한국.java", "class A {}\r\n");
-    form->files().OpenFileIntoPage(a);
+    files->OpenFileIntoPage(a);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(text(), "class A {}\r\n");
     EXPECT_EQ(tabCaption(0), "café한국.java");
     EXPECT_EQ(caption(), "Quorva - " + a.native() + " [ メイン ]");
 
     type("x");
-    form->files().FileMenuSaveClick();
+    files->FileMenuSaveClick();
     EXPECT_EQ(bytesOf(a), "xclass A {}\r\n");
 
     dialogs.fileAnswers = {{path("Ünïcödé 표.txt"), 1}};
-    form->files().FileMenuSaveAsClick();
+    files->FileMenuSaveAsClick();
     const platform::FilePath b = path("Ünïcödé 표.java");
     EXPECT_EQ(bytesOf(b), "xclass A {}\r\n");
-    EXPECT_EQ(form->pages().CurrentFile(), b);
+    EXPECT_EQ(pages->CurrentFile(), b);
     EXPECT_EQ(tabCaption(0), "Ünïcödé 표.java");
 
     // After a restart both names are in the reopen menu, and choosing one opens it.
-    form.reset();
-    form = std::make_unique<shell::TMainForm>();
-    form->show();
-    QCoreApplication::processEvents();
-    const QList<QAction *> items = form->FileMenuReopen->actions();
+    restart();
+    const QList<QAction *> items = reopen.actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), "&1 " + b.toQt());
     EXPECT_EQ(items[1]->text(), "&2 " + a.toQt());
     items[1]->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->pages().CurrentFile(), a);
+    EXPECT_EQ(pages->CurrentFile(), a);
     EXPECT_EQ(text(), "xclass A {}\r\n");
-
-    // And from the command line, with the extension forced.
-    form->OpenCommandLineFile({path("Ünïcödé 표").native()});
-    EXPECT_EQ(form->pages().CurrentFile(), b);
-    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(FileCommandsTest, SavingAPageWithoutANameAsksForOne)
 {
     // The main page loses its name when it is closed; what is typed into it then needs one.
-    form->files().OpenFileIntoPage(file("A.java", "a\r\n"));
-    form->files().FileMenuCloseClick();
+    files->OpenFileIntoPage(file("A.java", "a\r\n"));
+    files->FileMenuCloseClick();
     type("typed");
     dialogs.fileAnswers = {{path("Named.java"), 1}};
-    form->files().FileMenuSaveClick();
+    files->FileMenuSaveClick();
     EXPECT_TRUE(dialogs.errors.empty());
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(bytesOf(path("Named.java")), "typed");
     EXPECT_EQ(bytesOf(path("A.java")), "a\r\n");
-    EXPECT_FALSE(form->SourceRichEd->isModified());
-}
-
-TEST_F(FileCommandsTest, TheCommandLineFileOpensAsTheMainPageWithItsJavaName)
-{
-    QDir(home).mkpath("My Programs");
-    file("My Programs/Hello.java", "class Hello {}\r\n");
-    form->files().FileMenuNewClick(); // something in the main page, which the command line replaces
-    form->OpenCommandLineFile({path("My").native(), "Programs/Hello.txt"});
-    EXPECT_EQ(pageCount(), 1);
-    EXPECT_EQ(text(), "class Hello {}\r\n");
-    EXPECT_EQ(tabCaption(0), "Hello.java");
-    EXPECT_EQ(form->pages().CurrentFile(), path("My Programs/Hello.java"));
-
-    dialogs.messageAnswers = {MsgResult::OK};
-    form->OpenCommandLineFile({path("Missing").native()});
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].text.find(path("Missing.java").native()), std::string::npos);
-    EXPECT_EQ(text(), "");
-    EXPECT_EQ(caption(), "Quorva");
+    EXPECT_FALSE(editor->isModified());
 }
 
 } // namespace

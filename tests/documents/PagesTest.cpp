@@ -1,4 +1,4 @@
-#include "tests/support/MainFormFixture.h"
+#include "tests/support/DocumentsFixture.h"
 
 #include <QListWidget>
 
@@ -6,7 +6,7 @@ using namespace documents;
 
 namespace {
 
-using PagesTest = MainFormFixture;
+using PagesTest = DocumentsFixture;
 
 std::string numberedLines(int count, const std::string &prefix)
 {
@@ -18,9 +18,9 @@ std::string numberedLines(int count, const std::string &prefix)
 
 TEST_F(PagesTest, SwitchingPagesKeepsTextMarkCaretAndScrollPosition)
 {
-    form->resize(700, 500);
-    form->SourceRichEd->setText(numberedLines(300, "main "));
-    form->files().FileMenuNewClick(); // unit1.java
+    widget.resize(700, 500);
+    editor->setText(numberedLines(300, "main "));
+    files->FileMenuNewClick(); // unit1.java
     type("second page");
     ASSERT_EQ(currentPage(), 1);
 
@@ -28,10 +28,10 @@ TEST_F(PagesTest, SwitchingPagesKeepsTextMarkCaretAndScrollPosition)
     ASSERT_EQ(currentPage(), 0);
     EXPECT_EQ(text(), numberedLines(300, "main "));
     EXPECT_EQ(panel(1), "");
-    form->SourceRichEd->setSelStart(form->SourceRichEd->lineIndex(150) + 3);
+    editor->setSelStart(editor->lineIndex(150) + 3);
     type("X"); // modifies the main page
-    form->SourceRichEd->lineScroll(-20);
-    const int top = form->SourceRichEd->firstVisibleLine();
+    editor->lineScroll(-20);
+    const int top = editor->firstVisibleLine();
     ASSERT_GT(top, 0);
 
     clickTab(1);
@@ -39,25 +39,25 @@ TEST_F(PagesTest, SwitchingPagesKeepsTextMarkCaretAndScrollPosition)
     EXPECT_EQ(panel(1), "変更あり");
 
     clickTab(0);
-    EXPECT_TRUE(form->SourceRichEd->isModified());
+    EXPECT_TRUE(editor->isModified());
     EXPECT_EQ(panel(1), "変更あり");
-    EXPECT_EQ(form->SourceRichEd->firstVisibleLine(), top);
-    EXPECT_EQ(form->SourceRichEd->caretLine(), 150);
+    EXPECT_EQ(editor->firstVisibleLine(), top);
+    EXPECT_EQ(editor->caretLine(), 150);
     EXPECT_EQ(panel(0), "     151:   5");
-    EXPECT_EQ(form->SourceRichEd->lineText(150), "maiXn 150");
+    EXPECT_EQ(editor->lineText(150), "maiXn 150");
 }
 
 TEST_F(PagesTest, ClosingAPageShiftsTheLaterOnes)
 {
     type("page 0");
     for (int i = 1; i <= 4; ++i) {
-        form->files().FileMenuNewClick();
+        files->FileMenuNewClick();
         type(QString("page %1").arg(i));
     }
-    form->SourceRichEd->setModified(false); // page 4 unmodified, the others modified
+    editor->setModified(false); // page 4 unmodified, the others modified
     clickTab(2);
     dialogs.messageAnswers = {platform::MsgResult::No};
-    form->files().FileMenuCloseClick();
+    files->FileMenuCloseClick();
     ASSERT_EQ(pageCount(), 4);
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(text(), "page 1\r\n");
@@ -68,36 +68,36 @@ TEST_F(PagesTest, ClosingAPageShiftsTheLaterOnes)
         SCOPED_TRACE(i);
         clickTab(i);
         EXPECT_EQ(text(), expected[i]);
-        EXPECT_EQ(form->SourceRichEd->isModified(), modified[i]);
+        EXPECT_EQ(editor->isModified(), modified[i]);
         EXPECT_EQ(tabCaption(i), tabs[i]);
-        EXPECT_EQ(form->pages().currentPath(), path(std::string("work/") + tabs[i]));
+        EXPECT_EQ(pages->currentPath(), path(std::string("work/") + tabs[i]));
     }
 }
 
 TEST_F(PagesTest, ResetMainPageEmptiesItAndItsName)
 {
     type("text");
-    form->CompileListBox->show();
-    form->pages().ResetMainPage();
+    window->paneHidden = false;
+    pages->ResetMainPage();
     EXPECT_EQ(text(), "");
     EXPECT_EQ(tabCaption(0), "");
     EXPECT_EQ(caption(), "Quorva");
-    EXPECT_TRUE(form->pages().currentPath().isEmpty());
-    EXPECT_TRUE(form->pages().page(0).path.isEmpty());
-    EXPECT_TRUE(form->CompileListBox->isHidden());
-    EXPECT_EQ(form->pages().CurrentFile(),
-              form->files().UntitledPath()); // kept for the next compile's checks
-    form->pages().ClosePage();               // one tab: nothing happens
+    EXPECT_TRUE(pages->currentPath().isEmpty());
+    EXPECT_TRUE(pages->page(0).path.isEmpty());
+    EXPECT_TRUE(window->paneHidden);
+    EXPECT_EQ(pages->CurrentFile(),
+              files->UntitledPath()); // kept for the next compile's checks
+    pages->ClosePage();               // one tab: nothing happens
     EXPECT_EQ(pageCount(), 1);
 }
 
 TEST_F(PagesTest, RestoringAPageDoesNotRaiseTheModifiedMark)
 {
-    form->files().FileMenuNewClick(); // the template into the main page
-    form->files().FileMenuNewClick(); // unit1.java
+    files->FileMenuNewClick(); // the template into the main page
+    files->FileMenuNewClick(); // unit1.java
     ASSERT_EQ(pageCount(), 2);
     clickTab(0);
-    EXPECT_FALSE(form->SourceRichEd->isModified());
+    EXPECT_FALSE(editor->isModified());
     EXPECT_EQ(panel(1), "");
     clickTab(1);
     EXPECT_EQ(panel(1), "");
@@ -106,9 +106,9 @@ TEST_F(PagesTest, RestoringAPageDoesNotRaiseTheModifiedMark)
 TEST_F(PagesTest, ALongCaptionPathIsShownWhole)
 {
     const std::string longPath = "/" + std::string(400, 'd') + "/File.java";
-    form->pages().ShowFileCaption(fp(longPath));
+    pages->ShowFileCaption(fp(longPath));
     EXPECT_EQ(caption(), "Quorva - " + longPath + " [ メイン ]");
-    EXPECT_EQ(form->pages().CurrentDir(), fp("/" + std::string(400, 'd') + "/"));
+    EXPECT_EQ(pages->CurrentDir(), fp("/" + std::string(400, 'd') + "/"));
 }
 
 } // namespace

@@ -304,4 +304,29 @@ TEST_F(MainFormTest, TabNeverMovesTheFocusOutOfTheMessagePane)
     EXPECT_TRUE(form->CompileListBox->hasFocus());
 }
 
+TEST_F(MainFormTest, TheCommandLineFileOpensAsTheMainPageWithItsJavaName)
+{
+    QDir(home).mkpath("My Programs");
+    testenv::writeFile(home + "/My Programs/Hello.java", "class Hello {}\r\n");
+    form->files().FileMenuNewClick(); // something in the main page, which the command line replaces
+    form->OpenCommandLineFile({path("My").native(), "Programs/Hello.txt"});
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_EQ(text(), "class Hello {}\r\n");
+    EXPECT_EQ(tabCaption(0), "Hello.java");
+    EXPECT_EQ(form->pages().CurrentFile(), path("My Programs/Hello.java"));
+
+    dialogs.messageAnswers = {platform::MsgResult::OK};
+    form->OpenCommandLineFile({path("Missing").native()});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find(path("Missing.java").native()), std::string::npos);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(caption(), "Quorva");
+
+    // A name CP932 cannot hold, with its extension forced.
+    testenv::writeFile(home + QString::fromUtf8("/Ünïcödé 표.java"), "class B {}\r\n");
+    form->OpenCommandLineFile({path("Ünïcödé 표").native()});
+    EXPECT_EQ(form->pages().CurrentFile(), path("Ünïcödé 표.java"));
+    EXPECT_EQ(text(), "class B {}\r\n");
+}
+
 } // namespace
