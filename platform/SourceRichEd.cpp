@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -357,6 +358,17 @@ public:
         q->ensureCursorVisible();
     }
 
+    void applyTabStops()
+    {
+        QTextDocument *doc = q->document();
+        QTextOption option = doc->defaultTextOption();
+        const qreal halfInch = halfInchTabStops();
+        if (option.tabStopDistance() == halfInch)
+            return;
+        option.setTabStopDistance(halfInch);
+        doc->setDefaultTextOption(option);
+    }
+
     void applyPalette()
     {
         QPalette p = q->palette();
@@ -403,6 +415,7 @@ SourceRichEd::SourceRichEd(QWidget *parent)
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { d->noteSelection(); });
 
     d->applyPalette();
+    d->applyTabStops();
     QFont f = font();
     f.setFamily(toQt(d->fontName));
     f.setPointSize(9);
@@ -412,6 +425,18 @@ SourceRichEd::SourceRichEd(QWidget *parent)
 SourceRichEd::~SourceRichEd()
 {
     delete d;
+}
+
+qreal SourceRichEd::halfInchTabStops()
+{
+    // Qt scales a tab stop distance by the paint device's resolution over its reference
+    // resolution, the primary screen's (96 when the application asks for 96).
+    qreal reference = 100;
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        reference = 96;
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        reference = qRound(screen->logicalDotsPerInchY());
+    return reference / 2;
 }
 
 QTextDocument *SourceRichEd::newDocument(QObject *parent)
@@ -470,6 +495,7 @@ void SourceRichEd::showDocument(QTextDocument *document)
     ++d->quiet;
     if (document != this->document())
         setDocument(document);
+    d->applyTabStops();
     if (document->defaultFont() != font())
         document->setDefaultFont(font());
     setTextCursor(QTextCursor(document));

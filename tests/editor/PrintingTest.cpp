@@ -190,3 +190,23 @@ TEST_F(Printing, FromTheMainWindowWithTheFileLabelAsTitle)
     form.FileMenuPrintSetupClick();
     EXPECT_TRUE(dialogs.printerSetupAnswers.empty());
 }
+
+TEST_F(Printing, TabsStopEveryHalfInchOfPaper)
+{
+    editor.setText("Q\r\n\tQ\r\nab\tQ\r\n\t\tQ\r\n");
+    dialogs.messageAnswers = {MsgResult::Yes};
+    PrintEditor(nullptr, editor, title, printer);
+    // The left edges of the Qs, in points (1/72 inch), top to bottom.
+    const QString boxes = run("pdftotext", {"-bbox", pdf, "-"});
+    QList<double> left;
+    static const QRegularExpression word(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2).endsWith("Q"))
+            left << m.captured(1).toDouble();
+    }
+    ASSERT_EQ(left.size(), 4) << boxes.toStdString();
+    EXPECT_NEAR(left[1] - left[0], 36, 1);
+    EXPECT_NEAR(left[2] - left[0], 36, 1);
+    EXPECT_NEAR(left[3] - left[0], 72, 1);
+}

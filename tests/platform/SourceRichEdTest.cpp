@@ -588,3 +588,29 @@ TEST(SourceRichEd, ScrollsByLines)
     editor.resumeRepaint();
     EXPECT_TRUE(editor.updatesEnabled());
 }
+
+TEST(SourceRichEd, TabStopsEveryHalfInchOnEveryPage)
+{
+    SourceRichEd editor;
+    editor.resize(600, 200);
+    editor.show();
+    QApplication::processEvents();
+    const qreal halfInch = editor.logicalDpiX() / 2.0;
+    // The left edge of the character at `byte`, from the left edge of its line.
+    auto x = [&](std::int64_t byte) {
+        editor.setSelStart(byte);
+        const int atCaret = editor.cursorRect().left();
+        editor.setSelStart(editor.lineIndex(editor.lineFromChar(byte)));
+        return atCaret - editor.cursorRect().left();
+    };
+
+    QObject owner;
+    QTextDocument *other = SourceRichEd::newDocument(&owner);
+    SourceRichEd::loadDocument(other, "\t\tx");
+    editor.setText("\tx\r\nabc\tx\r\n\t日本\tx"_sj);
+    EXPECT_NEAR(x(1), halfInch, 1);
+    EXPECT_NEAR(x(4 + 4), halfInch, 1) << "a stop, not a width";
+    EXPECT_NEAR(x(11 + 6), 2 * halfInch, 1);
+    editor.showDocument(other);
+    EXPECT_NEAR(x(2), 2 * halfInch, 1);
+}
