@@ -1,11 +1,11 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Cp932.h"
+#include "platform/FontDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -100,13 +100,11 @@ public:
 
     bool chooseFont(FontRequest &request) override
     {
-        QFontDialog dialog(request.font, request.owner);
-        if (request.fixedPitchOnly)
-            dialog.setOption(QFontDialog::MonospacedFonts);
-        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        FontDialog dialog(request);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         request.font = dialog.selectedFont();
+        request.color = dialog.selectedColor();
         return true;
     }
 

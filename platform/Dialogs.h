@@ -40,6 +40,8 @@ struct FileDialogRequest
     bool overwritePrompt = false;
 };
 
+// The font dialog: the font (its family may be a Windows name the program substitutes) and the
+// text colour to open on; on OK, the choice.
 struct FontRequest
 {
     QWidget *owner = nullptr;
@@ -59,7 +61,8 @@ public:
     virtual bool saveFile(FileDialogRequest &request) = 0;
     // A real folder, or nothing when cancelled.
     virtual std::optional<std::string> browseFolder(QWidget *owner, const std::string &title) = 0;
-    // True on OK; request.font and request.color then hold the choice.
+    // True on OK; request.font and request.color then hold the choice. A face left as it was
+    // keeps the request's family name.
     virtual bool chooseFont(FontRequest &request) = 0;
     // The entered text on OK; `initial` on Cancel.
     virtual std::string inputBox(QWidget *owner,
