@@ -2,13 +2,13 @@
 
 #include "platform/Cp932.h"
 #include "platform/FontDialog.h"
+#include "platform/PrintSetupDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -125,8 +125,11 @@ public:
 
     bool printerSetup(QWidget *owner, QPrinter &printer) override
     {
-        QPageSetupDialog dialog(&printer, owner);
-        return dialog.exec() == QDialog::Accepted;
+        PrintSetupDialog dialog(printer, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.apply();
+        return true;
     }
 
     void showError(QWidget *owner, const std::string &text) override

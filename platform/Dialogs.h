@@ -70,7 +70,8 @@ public:
                                  const std::string &prompt,
                                  const std::string &initial)
         = 0;
-    // Printer, paper and orientation; true on OK.
+    // Printer, paper and orientation, chosen for `printer`: the prints that follow go where it
+    // says. True on OK.
     virtual bool printerSetup(QWidget *owner, QPrinter &printer) = 0;
     // The platform's error display for a failed event (a file, registry or printer error).
     virtual void showError(QWidget *owner, const std::string &text) = 0;
