@@ -115,6 +115,12 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    // loadDocument, telling `beforeLayout` the length of the longest line before the document
+    // lays the text out.
+    static void load(QTextDocument *document,
+                     std::string_view bytes,
+                     const std::function<void(int longestLine)> &beforeLayout);
+
     class Private;
     Private *d;
 };
