@@ -205,13 +205,19 @@ void TMainForm::FileMenuSaveAsClick()
     History->AddFile(chosen);
 }
 
-void TMainForm::SaveOrCloseAll(bool keepPages)
+void TMainForm::SaveOrCloseAll(bool keepPages, bool windowClosing)
 {
     StorePage();
     const int selected = TabControl1->currentIndex();
+    bool restored = false;
     for (int i = TabControl1->count() - 1; i >= 0; --i) {
+        // A closing window shows only the pages it asks about: bringing a page into the editor
+        // lays its text out, which for a long line takes long.
+        if (windowClosing && !PageModified[i])
+            continue;
         SelectTab(i);
         RestorePage();
+        restored = true;
         AskSaveChanges();
         if (!keepPages) {
             if (TabControl1->currentIndex() != 0)
@@ -220,7 +226,7 @@ void TMainForm::SaveOrCloseAll(bool keepPages)
                 ResetMainPage();
         }
     }
-    if (keepPages) {
+    if (keepPages && restored) {
         SelectTab(selected);
         RestorePage();
         ProcessMessages();

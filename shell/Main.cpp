@@ -355,7 +355,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 bool TMainForm::FormCloseQuery()
 {
     // A Cancel unwinds through here as platform::Abort: the window stays open, nothing is written.
-    SaveOrCloseAll(true);
+    SaveOrCloseAll(true, true);
     SaveSettings();
     History.reset();
     return true;

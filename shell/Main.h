@@ -106,7 +106,9 @@ public:
     void FileMenuCloseAllClick();
     void FileMenuExitClick();
     bool AskSaveChanges();
-    void SaveOrCloseAll(bool keepPages);
+    // Offers every modified page for saving; closes the pages unless `keepPages`. A closing
+    // window (`windowClosing`) leaves the pages it need not ask about out of the editor.
+    void SaveOrCloseAll(bool keepPages, bool windowClosing = false);
     void OpenFileIntoPage(const std::string &path);
     void OpenCommandLineFile(const std::vector<std::string> &arguments);
     void ViewMenuClearHisClick();
