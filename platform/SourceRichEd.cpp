@@ -45,6 +45,8 @@ QString blockPrefix(const QTextBlock &block, int length)
 {
     if (length <= 0)
         return {};
+    if (block.length() <= 4096) // copying an ordinary line is cheaper than selecting in it
+        return block.text().left(length);
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + std::min(length, block.length() - 1),
                        QTextCursor::KeepAnchor);
