@@ -241,16 +241,19 @@ void TMainForm::ViewMenuFontClick()
         ~Restore() { form->TrackChanges = true; }
     } restore{this};
 
-    // Style and character set stay as the dialog left them last time.
+    // Style and character set stay as the dialog left them last time. Face and size are the
+    // editor's own, by the name it has (a Windows name stays one), so that OK without a choice
+    // changes nothing; the size box can differ from the font after a size outside its range.
     const QVariant last = property("FontDialog1Font");
     QFont font = last.isValid() ? last.value<QFont>() : QFont();
     font.setFamily(platform::toQt(SourceRichEd->fontName()));
-    font.setPointSize(FontUpDown->position());
+    font.setPointSize(SourceRichEd->fontSize());
 
+    const std::int32_t color = SourceRichEd->fontColor();
     platform::FontRequest request;
     request.owner = this;
     request.font = font;
-    request.color = platform::colors::toQColor(SourceRichEd->fontColor());
+    request.color = platform::colors::toQColor(color);
     request.fixedPitchOnly = true;
     if (!platform::dialogs().chooseFont(request))
         return;
@@ -261,12 +264,14 @@ void TMainForm::ViewMenuFontClick()
     if (request.font.pointSize() > 0)
         SourceRichEd->setFontSize(request.font.pointSize());
     QFont chosen = SourceRichEd->font();
-    chosen.setBold(request.font.bold());
+    chosen.setWeight(request.font.weight());
     chosen.setItalic(request.font.italic());
     chosen.setUnderline(request.font.underline());
     chosen.setStrikeOut(request.font.strikeOut());
     SourceRichEd->setFont(chosen);
-    SourceRichEd->setFontColor(platform::colors::fromQColor(request.color));
+    // A system colour stays one unless another colour was chosen.
+    if (request.color != platform::colors::toQColor(color))
+        SourceRichEd->setFontColor(platform::colors::fromQColor(request.color));
     FontUpDown->setPosition(SourceRichEd->fontSize());
     repaint();
 }

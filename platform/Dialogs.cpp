@@ -1,12 +1,13 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Cp932.h"
+#include "platform/FontDialog.h"
+#include "platform/PrintSetupDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
@@ -14,7 +15,6 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -194,13 +194,11 @@ public:
 
     bool chooseFont(FontRequest &request) override
     {
-        QFontDialog dialog(request.font, request.owner);
-        if (request.fixedPitchOnly)
-            dialog.setOption(QFontDialog::MonospacedFonts);
-        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        FontDialog dialog(request);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         request.font = dialog.selectedFont();
+        request.color = dialog.selectedColor();
         return true;
     }
 
@@ -221,8 +219,11 @@ public:
 
     bool printerSetup(QWidget *owner, QPrinter &printer) override
     {
-        QPageSetupDialog dialog(&printer, owner);
-        return dialog.exec() == QDialog::Accepted;
+        PrintSetupDialog dialog(printer, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.apply();
+        return true;
     }
 
     void showError(QWidget *owner, const std::string &text) override

@@ -198,6 +198,36 @@ TEST_F(FileCommandsTest, SaveAllAsksEveryModifiedPageAndComesBackToTheCurrentOne
     EXPECT_TRUE(form->SourceRichEd->isModified());
 }
 
+TEST_F(FileCommandsTest, ClosingTheWindowBringsOnlyThePagesItAsksAboutIntoTheEditor)
+{
+    for (const char *name : {"A.java", "B.java", "C.java"})
+        form->OpenFileIntoPage(file(name, std::string(name) + "\r\n"));
+    // The pages the editor shows while the window closes (each page shown is laid out anew).
+    std::vector<const QTextDocument *> shown;
+    QObject::connect(form->SourceRichEd, &platform::SourceRichEd::changed, form.get(), [&] {
+        shown.push_back(form->SourceRichEd->document());
+    });
+
+    form->SourceRichEd->setSelStart(1);
+    EXPECT_TRUE(form->FormCloseQuery());
+    EXPECT_TRUE(shown.empty()) << "nothing to ask";
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form->SourceRichEd->selStart(), 1);
+
+    clickTab(1);
+    type("x");
+    clickTab(2);
+    shown.clear();
+    dialogs.messageAnswers = {MsgResult::No};
+    EXPECT_TRUE(form->FormCloseQuery());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("B.java"), std::string::npos);
+    EXPECT_EQ(shown,
+              (std::vector<const QTextDocument *>{form->PageDocument[1], form->PageDocument[2]}))
+        << "page B for its question, then the current page again";
+    EXPECT_EQ(currentPage(), 2);
+}
+
 TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUnnamedMainPage)
 {
     form->OpenFileIntoPage(file("A.java", "a\r\n"));

@@ -99,15 +99,15 @@ std::string ScriptedDialogs::inputBox(QWidget *,
     return answer ? *answer : initial;
 }
 
-bool ScriptedDialogs::printerSetup(QWidget *, QPrinter &)
+bool ScriptedDialogs::printerSetup(QWidget *, QPrinter &printer)
 {
     if (printerSetupAnswers.empty()) {
         ADD_FAILURE() << "unscripted print setup";
         return false;
     }
-    const bool answer = printerSetupAnswers.front();
+    const auto answer = printerSetupAnswers.front();
     printerSetupAnswers.pop_front();
-    return answer;
+    return answer(printer);
 }
 
 void ScriptedDialogs::showError(QWidget *, const std::string &text)

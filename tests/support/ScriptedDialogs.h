@@ -36,7 +36,8 @@ public:
     std::deque<std::optional<platform::FilePath>> folderAnswers;
     std::deque<std::function<bool(platform::FontRequest &)>> fontAnswers;
     std::deque<std::optional<std::string>> inputAnswers; // nullopt = Cancel
-    std::deque<bool> printerSetupAnswers;
+    // Print setup: makes its choices on the printer given, true for OK.
+    std::deque<std::function<bool(QPrinter &)>> printerSetupAnswers;
 
     // What was asked, in order.
     std::vector<Message> messages;
