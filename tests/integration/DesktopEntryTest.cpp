@@ -110,6 +110,19 @@ TEST(DesktopEntry, MetainfoSpeaksJapaneseAndNamesTheEntry)
     EXPECT_FALSE(inLanguage(xmlTexts(xml, "component/name"), "ja").isEmpty());
 }
 
+// The package's texts that carry the version move with the program's.
+TEST(DesktopEntry, PackageTextsCarryTheProgramsVersion)
+{
+    const QString xml = readText(kPackaging + "/" + kAppId + ".metainfo.xml");
+    const auto releases = xmlTexts(xml, "component/releases/release");
+    ASSERT_FALSE(releases.empty());
+    EXPECT_EQ(releases.front().second, QUORVA_VERSION) << "the newest release comes first";
+    EXPECT_TRUE(readText(kPackaging + "/changelog")
+                    .startsWith(QStringLiteral("quorva (" QUORVA_VERSION ") ")));
+    EXPECT_TRUE(readText(kPackaging + "/quorva.1")
+                    .contains(QStringLiteral("\"Quorva " QUORVA_VERSION "\"")));
+}
+
 // A user who associates .java files gets the installed entry with this program's command, under
 // the same name, so the menu keeps one Quorva with its Japanese names.
 TEST(DesktopEntry, TheAssociationWritesTheInstalledEntryWithItsOwnCommand)
