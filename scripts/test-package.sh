@@ -79,9 +79,14 @@ cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" "$@"; }
 
 step "installing $(basename "$deb") with apt"
-in_root apt-get update -q >"$out/apt.log" 2>&1 || fail "apt-get update failed, see $out/apt.log"
-DEBIAN_FRONTEND=noninteractive in_root apt-get install -y --no-install-recommends \
-    "/tmp/$(basename "$deb")" >>"$out/apt.log" 2>&1 || fail "apt could not install the package"
+apt_install() {
+    in_root apt-get update -q &&
+        DEBIAN_FRONTEND=noninteractive in_root apt-get install -y --no-install-recommends \
+            "/tmp/$(basename "$deb")"
+}
+# Once more after a failure, which a mirror's passing trouble may cause.
+apt_install >"$out/apt.log" 2>&1 || apt_install >>"$out/apt.log" 2>&1 ||
+    fail "apt could not install the package, see $out/apt.log"
 flock -u 9
 in_root dpkg-query -W -f='${Status}\n' quorva | grep -qx "install ok installed" ||
     fail "quorva is not installed"
@@ -135,9 +140,15 @@ start_quorva() {
         fail "the installed program showed no window (see $out/quorva.log)"
     sleep 1
 }
+visible_windows() { xdotool search --onlyvisible --class Quorva | wc -l; }
 close_quorva() {
+    # ファイル(F) → 終了(X), once the menu is open.
+    before=$(visible_windows)
     xdotool windowfocus --sync "$window" key alt+f
-    sleep 0.5
+    for _ in $(seq 100); do
+        [ "$(visible_windows)" -gt "$before" ] && break
+        sleep 0.1
+    done
     xdotool key x
     for _ in $(seq 100); do
         kill -0 "$quorva" 2>/dev/null || break
