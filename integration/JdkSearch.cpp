@@ -128,7 +128,8 @@ FilePath FindJdkBinDir(const JdkSearchPlaces &places)
     for (std::string_view rest = places.path;;) {
         const std::size_t colon = rest.find(':');
         const std::string_view entry = rest.substr(0, colon);
-        // An empty or relative entry names a folder under wherever Quorva was started from.
+        // An empty or relative entry names a folder under wherever Quorva was started from: not
+        // a place to keep.
         if (entry.starts_with('/')) {
             const FilePath javac = FilePath::fromNative(entry) / "javac";
             if (files::isExecutableFile(javac)) {
