@@ -3,6 +3,7 @@
 #include "shell/Main.h"
 
 #include "integration/Association.h"
+#include "integration/JdkSearch.h"
 #include "integration/SdkLocation.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
@@ -11,6 +12,14 @@
 void TMainForm::ToolMenuEnvClick()
 {
     ChooseBinDir(this, BinDir, [this](const std::string &status) { setPanelText(3, status); });
+}
+
+void TMainForm::FindJdkAtStart()
+{
+    const auto showStatus = [this](const std::string &status) { setPanelText(3, status); };
+    // The hint tells of the folder in force after start-up, as a stored one would.
+    if (AdoptFoundJdk(BinDir, startupSearchPlaces(), showStatus))
+        SetEnvHint();
 }
 
 void TMainForm::SetEnvHint()

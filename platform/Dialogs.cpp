@@ -177,10 +177,18 @@ public:
     bool openFile(FileDialogRequest &request) override { return fileDialog(request, false); }
     bool saveFile(FileDialogRequest &request) override { return fileDialog(request, true); }
 
-    std::optional<FilePath> browseFolder(QWidget *owner, const std::string &title) override
+    std::optional<FilePath> browseFolder(QWidget *owner,
+                                         const std::string &title,
+                                         const FilePath &start) override
     {
         QFileDialog dialog(owner, toQt(title));
         prepareFileDialog(dialog);
+        if (!start.isEmpty()) {
+            QString folder = QDir::cleanPath(start.absolute().toQt());
+            while (!QFileInfo(folder).isDir() && folder != QStringLiteral("/"))
+                folder = QFileInfo(folder).path();
+            dialog.setDirectory(folder);
+        }
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);

@@ -61,8 +61,12 @@ public:
     // True when the user confirmed a file; request.fileName and filterIndex then hold the choice.
     virtual bool openFile(FileDialogRequest &request) = 0;
     virtual bool saveFile(FileDialogRequest &request) = 0;
-    // A real folder, or nothing when cancelled.
-    virtual std::optional<FilePath> browseFolder(QWidget *owner, const std::string &title) = 0;
+    // A real folder, or nothing when cancelled. The browser opens on `start` (when it names a
+    // folder that is gone, on the nearest one still there), or where it likes when empty.
+    virtual std::optional<FilePath> browseFolder(QWidget *owner,
+                                                 const std::string &title,
+                                                 const FilePath &start)
+        = 0;
     // True on OK; request.font and request.color then hold the choice. A face left as it was
     // keeps the request's family name.
     virtual bool chooseFont(FontRequest &request) = 0;

@@ -327,6 +327,7 @@ void TMainForm::FormShow()
     ProgTypeComboBox->setCurrentIndex(0);
 
     LoadSettings();
+    FindJdkAtStart();
 
     SourceRichEd->setModified(false);
     UpdateEditCommands();

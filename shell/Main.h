@@ -155,6 +155,8 @@ public:
     // Environment integration.
     void ToolMenuEnvClick();
     void SetEnvHint();
+    // After the settings load: with no JDK folder stored, takes the one of a JDK found here.
+    void FindJdkAtStart();
     void ToolMenuClick();
     void ToolMenuSetLinkClick();
     void ToolMenuDelLinkClick();

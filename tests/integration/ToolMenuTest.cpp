@@ -22,14 +22,15 @@ TEST_F(ToolMenuTest, OnlyTheCommandThatMakesSenseIsEnabled)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "関連付け");
     EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Information);
-    EXPECT_TRUE(QFile::exists(association::applicationsDir() + "/quorva.desktop"));
+    EXPECT_TRUE(QFile::exists(association::applicationsDir() + "/io.github.norvane.quorva.desktop"));
     form->ToolMenuClick();
     EXPECT_FALSE(form->ToolMenuSetLink->isEnabled());
     EXPECT_TRUE(form->ToolMenuDelLink->isEnabled());
 
     form->ToolMenuDelLinkClick();
     EXPECT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_FALSE(QFile::exists(association::applicationsDir() + "/quorva.desktop"));
+    EXPECT_FALSE(
+        QFile::exists(association::applicationsDir() + "/io.github.norvane.quorva.desktop"));
     form->ToolMenuClick();
     EXPECT_TRUE(form->ToolMenuSetLink->isEnabled());
 }

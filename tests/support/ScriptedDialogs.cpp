@@ -61,9 +61,12 @@ bool ScriptedDialogs::saveFile(platform::FileDialogRequest &request)
     return fileDialog(request);
 }
 
-std::optional<platform::FilePath> ScriptedDialogs::browseFolder(QWidget *, const std::string &title)
+std::optional<platform::FilePath> ScriptedDialogs::browseFolder(QWidget *,
+                                                                const std::string &title,
+                                                                const platform::FilePath &start)
 {
     folderTitles.push_back(utf8(title));
+    folderStarts.push_back(start);
     if (folderAnswers.empty()) {
         ADD_FAILURE() << "unscripted folder browser: " << utf8(title);
         return std::nullopt;

@@ -45,12 +45,14 @@ public:
     std::vector<std::string> folderTitles; // UTF-8
     std::vector<std::string> inputTitles;  // UTF-8
     std::vector<std::string> errors;       // UTF-8
+    std::vector<platform::FilePath> folderStarts;
 
     platform::MsgResult messageBox(const platform::MessageRequest &request) override;
     bool openFile(platform::FileDialogRequest &request) override;
     bool saveFile(platform::FileDialogRequest &request) override;
     std::optional<platform::FilePath> browseFolder(QWidget *owner,
-                                                   const std::string &title) override;
+                                                   const std::string &title,
+                                                   const platform::FilePath &start) override;
     bool chooseFont(platform::FontRequest &request) override;
     std::string inputBox(QWidget *owner,
                          const std::string &title,
