@@ -12,6 +12,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     try {
         QApplication::setApplicationName("Quorva");
+        // The installed desktop entry, for desktops that match windows to entries by it.
+        QGuiApplication::setDesktopFileName("io.github.norvane.quorva");
         platform::fonts::installSubstitutions();
         platform::installJapaneseTranslations();
         // The window's font is 12 pixels high, as the form is laid out for it.

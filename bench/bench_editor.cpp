@@ -2,10 +2,12 @@
 
 #include "platform/Cp932.h"
 #include "platform/SourceRichEd.h"
+#include "shell/Main.h"
 
 #include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <memory>
@@ -234,6 +236,62 @@ void BM_FindTextNearEnd(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FindTextNearEnd)->Unit(benchmark::kMicrosecond);
+
+// A throwaway home and settings store for the main window.
+void sandbox()
+{
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        return true;
+    }();
+    (void) set;
+}
+
+// Closing the window on a 20 MB file that needs no saving, the caret on its second line, shown
+// and painted as the user left it. The file is "int a = 1; " over and over, in lines of 60
+// characters (the baseline: an ordinary file of that size) or in a single line: closing must
+// not take longer for the one long line.
+void BM_CloseWindow(benchmark::State &state)
+{
+    sandbox();
+    const auto lineLength = std::size_t(state.range(0));
+    std::string text = "class A {\r\n";
+    std::string line;
+    while (text.size() < 20'000'000) {
+        line += "int a = 1; ";
+        if (line.size() >= lineLength || text.size() + line.size() >= 20'000'000) {
+            text += line.substr(0, lineLength) + "\r\n";
+            line.clear();
+        }
+    }
+    text += "}\r\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<shell::TMainForm>();
+        form->show();
+        QCoreApplication::processEvents();
+        form->SourceRichEd->setText(text);
+        form->SourceRichEd->setSelStart(form->SourceRichEd->lineIndex(1) + 5);
+        form->SourceRichEd->setModified(false);
+        form->activateWindow();
+        form->SourceRichEd->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        form->close();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(lineLength >= 20'000'000 ? "one line" : "lines of 60 characters");
+}
+BENCHMARK(BM_CloseWindow)->Arg(60)->Arg(20'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,7 +31,9 @@ public:
     }
     bool openFile(platform::FileDialogRequest &) override { return false; }
     bool saveFile(platform::FileDialogRequest &) override { return false; }
-    std::optional<platform::FilePath> browseFolder(QWidget *, const std::string &) override
+    std::optional<platform::FilePath> browseFolder(QWidget *,
+                                                   const std::string &,
+                                                   const platform::FilePath &) override
     {
         return {};
     }

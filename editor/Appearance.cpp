@@ -66,15 +66,18 @@ void Appearance::ViewMenuFontClick()
 {
     const ChangeTracking::Quiet quiet(m_keys.TrackChanges());
 
-    // Style and character set stay as the dialog left them last time.
+    // Style and character set stay as the dialog left them last time. Face and size are the
+    // editor's own, by the name it has (a Windows name stays one), so that OK without a choice
+    // changes nothing; the size box can differ from the font after a size outside its range.
     QFont font = m_dialogUsed ? m_lastDialogFont : QFont();
     font.setFamily(platform::toQt(m_editor.fontName()));
-    font.setPointSize(m_fontSize.position());
+    font.setPointSize(m_editor.fontSize());
 
+    const std::int32_t color = m_editor.fontColor();
     platform::FontRequest request;
     request.owner = m_host.dialogOwner();
     request.font = font;
-    request.color = platform::colors::toQColor(m_editor.fontColor());
+    request.color = platform::colors::toQColor(color);
     request.fixedPitchOnly = true;
     if (!platform::dialogs().chooseFont(request))
         return;
@@ -86,12 +89,14 @@ void Appearance::ViewMenuFontClick()
     if (request.font.pointSize() > 0)
         m_editor.setFontSize(request.font.pointSize());
     QFont chosen = m_editor.font();
-    chosen.setBold(request.font.bold());
+    chosen.setWeight(request.font.weight());
     chosen.setItalic(request.font.italic());
     chosen.setUnderline(request.font.underline());
     chosen.setStrikeOut(request.font.strikeOut());
     m_editor.setFont(chosen);
-    m_editor.setFontColor(platform::colors::fromQColor(request.color));
+    // A system colour stays one unless another colour was chosen.
+    if (request.color != platform::colors::toQColor(color))
+        m_editor.setFontColor(platform::colors::fromQColor(request.color));
     m_fontSize.setPosition(m_editor.fontSize());
     m_host.dialogOwner()->repaint();
 }

@@ -48,6 +48,9 @@ void printText(const platform::SourceRichEd &editor,
     QFont font = editor.font();
     font.setFamily(QFontInfo(font).family());
     document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(platform::SourceRichEd::halfInchTabStops());
+    document.setDefaultTextOption(option);
     document.setPlainText(plain);
     QTextCharFormat format;
     format.setForeground(platform::colors::toQColor(editor.fontColor()));

@@ -2,6 +2,7 @@
 
 #include "integration/Association.h"
 #include "integration/IntegrationHost.h"
+#include "integration/JdkSearch.h"
 #include "integration/SdkLocation.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
@@ -26,6 +27,14 @@ void EnvironmentCommands::ToolMenuEnvClick()
     ChooseBinDir(m_host.dialogOwner(), m_binDir, [this](const std::string &status) {
         m_host.setStatus(status);
     });
+}
+
+void EnvironmentCommands::FindJdkAtStart()
+{
+    const auto showStatus = [this](const std::string &status) { m_host.setStatus(status); };
+    // The hint tells of the folder in force after start-up, as a stored one would.
+    if (AdoptFoundJdk(m_binDir, startupSearchPlaces(), showStatus))
+        SetEnvHint();
 }
 
 void EnvironmentCommands::SetEnvHint()

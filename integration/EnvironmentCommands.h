@@ -21,6 +21,8 @@ public:
 
     void ToolMenuEnvClick();
     void SetEnvHint();
+    // After the settings load: with no JDK folder stored, takes the one of a JDK found here.
+    void FindJdkAtStart();
     // The Tool menu is opening: association or deletion, whichever makes sense, is enabled.
     void ToolMenuClick();
     void ToolMenuSetLinkClick();

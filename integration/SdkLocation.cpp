@@ -46,7 +46,7 @@ std::string EnvHintText(const platform::FilePath &binDir)
 platform::FilePath BrowseBinFolder(QWidget *owner, const platform::FilePath &binDir)
 {
     return platform::dialogs()
-        .browseFolder(owner, BinFolderBrowserTitle(binDir))
+        .browseFolder(owner, BinFolderBrowserTitle(binDir), binDir)
         .value_or(platform::FilePath());
 }
 

@@ -23,7 +23,8 @@ std::string BinDirResultMessage(const platform::FilePath &binDir);
 // Hint of `ToolMenuEnv`, set once at start-up.
 std::string EnvHintText(const platform::FilePath &binDir);
 
-// The folder browser: the chosen folder, or empty text when cancelled.
+// The folder browser, opened on the current folder: the chosen folder, or empty text when
+// cancelled.
 platform::FilePath BrowseBinFolder(QWidget *owner, const platform::FilePath &binDir);
 
 // The whole `ToolMenuEnvClick`: asks for the folder, updates `binDir`, reports through

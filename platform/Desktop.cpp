@@ -92,16 +92,15 @@ QString execArgument(const QString &localPath)
 
 QString desktopEntry(const QString &localProgramPath)
 {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Quorva\n"
-                          "Comment=Java editor for learners\n"
-                          "Exec=%1 %f\n"
-                          "Icon=quorva\n"
-                          "MimeType=text/x-java;\n"
-                          "Terminal=false\n"
-                          "NoDisplay=false\n")
-        .arg(execArgument(localProgramPath));
+    QFile installed(QStringLiteral(":/") + QString::fromLatin1(kDesktopFileName));
+    if (!installed.open(QIODevice::ReadOnly))
+        throw Error("プログラムにデスクトップエントリが含まれていません。"_sj);
+    QStringList lines = QString::fromUtf8(installed.readAll()).split(u'\n');
+    for (QString &line : lines) {
+        if (line.startsWith(QStringLiteral("Exec=")))
+            line = QStringLiteral("Exec=") + execArgument(localProgramPath) + QStringLiteral(" %f");
+    }
+    return lines.join(u'\n');
 }
 
 QString withDefault(const QString &mimeApps, const QString &mimeType, const QString &desktopId)

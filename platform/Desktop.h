@@ -8,7 +8,9 @@
 // default application for the type in mimeapps.list, refreshed in the desktop's database.
 namespace platform::desktop {
 
-inline constexpr const char *kDesktopFileName = "quorva.desktop";
+// The installed program's desktop entry has the same name, so that the user's entry takes its
+// place in the menu instead of standing beside it.
+inline constexpr const char *kDesktopFileName = "io.github.norvane.quorva.desktop";
 inline constexpr const char *kMimeType = "text/x-java";
 
 // $XDG_DATA_HOME/applications (default ~/.local/share/applications).
@@ -18,6 +20,8 @@ QString mimeAppsPath();
 // One argument of an Exec line, quoted where needed, as it stands in the file (string escapes
 // included). `localPath` is in the locale's encoding.
 QString execArgument(const QString &localPath);
+// The installed program's desktop entry (its names and keywords in every language) with the
+// command changed to start `localProgramPath`.
 QString desktopEntry(const QString &localProgramPath);
 // mimeapps.list text with the default for `mimeType` set to / cleared of `desktopId`.
 QString withDefault(const QString &mimeApps, const QString &mimeType, const QString &desktopId);

@@ -1,12 +1,13 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Cp932.h"
+#include "platform/FontDialog.h"
+#include "platform/PrintSetupDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
@@ -14,7 +15,6 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -177,10 +177,18 @@ public:
     bool openFile(FileDialogRequest &request) override { return fileDialog(request, false); }
     bool saveFile(FileDialogRequest &request) override { return fileDialog(request, true); }
 
-    std::optional<FilePath> browseFolder(QWidget *owner, const std::string &title) override
+    std::optional<FilePath> browseFolder(QWidget *owner,
+                                         const std::string &title,
+                                         const FilePath &start) override
     {
         QFileDialog dialog(owner, toQt(title));
         prepareFileDialog(dialog);
+        if (!start.isEmpty()) {
+            QString folder = QDir::cleanPath(start.absolute().toQt());
+            while (!QFileInfo(folder).isDir() && folder != QStringLiteral("/"))
+                folder = QFileInfo(folder).path();
+            dialog.setDirectory(folder);
+        }
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -194,13 +202,11 @@ public:
 
     bool chooseFont(FontRequest &request) override
     {
-        QFontDialog dialog(request.font, request.owner);
-        if (request.fixedPitchOnly)
-            dialog.setOption(QFontDialog::MonospacedFonts);
-        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        FontDialog dialog(request);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         request.font = dialog.selectedFont();
+        request.color = dialog.selectedColor();
         return true;
     }
 
@@ -221,8 +227,11 @@ public:
 
     bool printerSetup(QWidget *owner, QPrinter &printer) override
     {
-        QPageSetupDialog dialog(&printer, owner);
-        return dialog.exec() == QDialog::Accepted;
+        PrintSetupDialog dialog(printer, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.apply();
+        return true;
     }
 
     void showError(QWidget *owner, const std::string &text) override

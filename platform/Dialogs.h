@@ -42,6 +42,8 @@ struct FileDialogRequest
     bool overwritePrompt = false;
 };
 
+// The font dialog: the font (its family may be a Windows name the program substitutes) and the
+// text colour to open on; on OK, the choice.
 struct FontRequest
 {
     QWidget *owner = nullptr;
@@ -59,9 +61,14 @@ public:
     // True when the user confirmed a file; request.fileName and filterIndex then hold the choice.
     virtual bool openFile(FileDialogRequest &request) = 0;
     virtual bool saveFile(FileDialogRequest &request) = 0;
-    // A real folder, or nothing when cancelled.
-    virtual std::optional<FilePath> browseFolder(QWidget *owner, const std::string &title) = 0;
-    // True on OK; request.font and request.color then hold the choice.
+    // A real folder, or nothing when cancelled. The browser opens on `start` (when it names a
+    // folder that is gone, on the nearest one still there), or where it likes when empty.
+    virtual std::optional<FilePath> browseFolder(QWidget *owner,
+                                                 const std::string &title,
+                                                 const FilePath &start)
+        = 0;
+    // True on OK; request.font and request.color then hold the choice. A face left as it was
+    // keeps the request's family name.
     virtual bool chooseFont(FontRequest &request) = 0;
     // The entered text on OK; `initial` on Cancel.
     virtual std::string inputBox(QWidget *owner,
@@ -69,7 +76,8 @@ public:
                                  const std::string &prompt,
                                  const std::string &initial)
         = 0;
-    // Printer, paper and orientation; true on OK.
+    // Printer, paper and orientation, chosen for `printer`: the prints that follow go where it
+    // says. True on OK.
     virtual bool printerSetup(QWidget *owner, QPrinter &printer) = 0;
     // The platform's error display for a failed event (a file, registry or printer error).
     virtual void showError(QWidget *owner, const std::string &text) = 0;

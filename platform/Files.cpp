@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,39 @@ FilePath resolveLinks(const FilePath &name)
                                           : current.folder() / target;
     }
     return current;
+}
+
+FilePath canonical(const FilePath &name)
+{
+    char *resolved = ::realpath(local(name).constData(), nullptr);
+    if (!resolved)
+        return {};
+    FilePath result = FilePath::fromNative(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool isExecutableFile(const FilePath &name)
+{
+    struct stat st
+    {};
+    return ::stat(local(name).constData(), &st) == 0 && S_ISREG(st.st_mode)
+           && ::access(local(name).constData(), X_OK) == 0;
+}
+
+std::vector<std::string> folderEntries(const FilePath &folder)
+{
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(local(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 std::optional<Failure> readContent(const FilePath &name, std::string &bytes)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whole files read and replaced with the system's own calls, so that a failure keeps the
 // system's error number (errno) for systemErrorText(). Names reach the system as their bytes.
@@ -22,6 +23,13 @@ struct Failure
 // The name that finally holds the data when `name` is a chain of symbolic links; a dangling
 // link gives its missing target.
 FilePath resolveLinks(const FilePath &name);
+// The name with every link, "." and ".." resolved; empty when it names nothing.
+FilePath canonical(const FilePath &name);
+
+// A regular file (links followed) that this user may run.
+bool isExecutableFile(const FilePath &name);
+// The names in a folder, without "." and ".."; none when it cannot be read.
+std::vector<std::string> folderEntries(const FilePath &folder);
 
 // The whole content of a file.
 std::optional<Failure> readContent(const FilePath &name, std::string &bytes);

@@ -6,6 +6,14 @@
 
 namespace platform::fonts {
 
+QStringList windowsNames()
+{
+    QStringList names;
+    for (const char *name : {kGothic, kPGothic, kUIGothic, kTimes})
+        names << QString::fromUtf8(name);
+    return names;
+}
+
 void installSubstitutions()
 {
     QFont::insertSubstitutions(QString::fromUtf8(kGothic), {"IPAGothic", "monospace"});

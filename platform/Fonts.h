@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 
 #include <string>
 
@@ -12,6 +13,8 @@ inline constexpr const char *kPGothic = "ＭＳ Ｐゴシック"; // window and 
 inline constexpr const char *kUIGothic = "MS UI Gothic";   // the message pane
 inline constexpr const char *kTimes = "Times New Roman";
 
+// The names above, as the font dialog lists them beside the installed faces.
+QStringList windowsNames();
 // Maps those names to IPAGothic / IPAPGothic (monospace fallback for the editor).
 void installSubstitutions();
 // A font by its Windows name (CP932) and size in points, or pixel height when negative.

@@ -5,11 +5,13 @@
 #include "platform/Fonts.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,6 +31,27 @@ constexpr int kAlternateCode = QTextFormat::UserProperty + 0x3932;
 constexpr int kAlternateChar = QTextFormat::UserProperty + 0x3933;
 
 const char *const kIndexName = "quorva-cp932-byte-index";
+
+// The widest a row may grow. Text layouts place glyphs in 26.6 fixed point, so on a row wider
+// than 2^25 pixels the far end of the line is drawn over its start; every paint and every caret
+// move on a row also costs time in proportion to its length. A page holding a line that could
+// get that wide is shown wrapped at the window's width.
+constexpr qreal kMaxRowWidth = 1 << 24;
+// Characters from which a line keeps the layout work its paints and caret moves do.
+constexpr int kKeptLayoutLength = 1 << 16;
+
+// The first `length` characters of `block`, copying no more of a long line than that.
+QString blockPrefix(const QTextBlock &block, int length)
+{
+    if (length <= 0)
+        return {};
+    if (block.length() <= 4096) // copying an ordinary line is cheaper than selecting in it
+        return block.text().left(length);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(length, block.length() - 1),
+                       QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
 
 // CP932 byte offsets of the block starts of one document, valid up to the first block touched by
 // an edit and extended lazily from there. Each block's byte length is kept in its user state, so
@@ -87,8 +110,7 @@ public:
         if (!block.isValid())
             block = doc->lastBlock();
         const int inBlock = std::clamp(position - block.position(), 0, block.length() - 1);
-        return blockStart(block.blockNumber())
-               + cp932::byteLength(QStringView(block.text()).left(inBlock));
+        return blockStart(block.blockNumber()) + cp932::byteLength(blockPrefix(block, inBlock));
     }
 
     // The character position of a byte position; one inside a character or a line break moves to
@@ -100,7 +122,8 @@ public:
         const int number = blockForByte(byte);
         const QTextBlock block = doc->findBlockByNumber(number);
         const std::int64_t inBlock = byte - starts[std::size_t(number)];
-        const QString text = block.text();
+        // A character takes one byte at least.
+        const QString text = blockPrefix(block, int(std::min<std::int64_t>(inBlock, INT_MAX)));
         std::int64_t bytes = 0;
         qsizetype i = 0;
         while (i < text.size() && bytes < inBlock)
@@ -165,6 +188,62 @@ private:
 
     std::vector<std::int64_t> starts;
     int valid = 1;
+};
+
+// The plain-text layout of the editor's documents. Qt works a line's script items, character
+// attributes and glyphs out anew for every paint of the line and every caret move on it, which
+// on a line of millions of characters takes a second each time. A long line keeps that work
+// once it is done. What laying the whole line out shapes is let go, so a long line that is only
+// looked at keeps little; a caret on it has Qt work out the attributes of all its characters,
+// which Qt keeps with room for all their glyphs (some 35 bytes a character).
+class LineLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        const bool laysOut = block.isValid() && block.layout()->lineCount() == 0;
+        const KeptAfter kept(block, laysOut ? block : QTextBlock());
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+    void documentChanged(int from, int removed, int added) override
+    {
+        const QTextDocument *doc = document();
+        const KeptAfter kept(doc->findBlock(from), doc->findBlock(std::max(0, from + added - 1)));
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+
+private:
+    // Long lines among [first, last] let their layout go while they are laid out, and keep the
+    // later work from then on.
+    class KeptAfter
+    {
+    public:
+        KeptAfter(QTextBlock first, const QTextBlock &last)
+        {
+            if (!last.isValid())
+                return;
+            for (; first.isValid(); first = first.next()) {
+                if (first.length() > kKeptLayoutLength) {
+                    first.layout()->setCacheEnabled(false);
+                    m_long.push_back(first);
+                }
+                if (first == last)
+                    break;
+            }
+        }
+        ~KeptAfter()
+        {
+            for (const QTextBlock &block : m_long)
+                if (block.isValid())
+                    block.layout()->setCacheEnabled(true);
+        }
+
+    private:
+        std::vector<QTextBlock> m_long;
+    };
 };
 
 // Text with U+2029 block separators as CP932 with CR LF, in one conversion.
@@ -357,6 +436,80 @@ public:
         q->ensureCursorVisible();
     }
 
+    // Characters a line may have and still be shown on one row.
+    int longestUnwrapped() const
+    {
+        const QFontMetricsF metrics(q->font());
+        const qreal widest = std::max({metrics.maxWidth(),
+                                       metrics.horizontalAdvance(QChar(0x3000)),
+                                       q->logicalDpiX() / 2.0}); // a tab
+        return int(kMaxRowWidth / std::max<qreal>(widest, 1));
+    }
+
+    static int longestLine(const QTextDocument *document)
+    {
+        int longest = 0;
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length() - 1);
+        return longest;
+    }
+
+    QPlainTextEdit::LineWrapMode wrapFor(int longest) const
+    {
+        return longest > longestUnwrapped() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+    }
+
+    void applyWrap(int longest)
+    {
+        const auto mode = wrapFor(longest);
+        if (q->lineWrapMode() != mode)
+            q->setLineWrapMode(mode);
+    }
+
+    // The text of the page shown changed: a line may have become too long, or the last one that
+    // was gone. Decided before the change is laid out.
+    void noteEdit(int position, int added)
+    {
+        const QTextDocument *doc = q->document();
+        if (loading)
+            return; // the load chose the wrap mode before it laid anything out
+        if (q->lineWrapMode() != QPlainTextEdit::NoWrap) {
+            applyWrap(longestLine(doc));
+            return;
+        }
+        QTextBlock block = doc->findBlock(position);
+        const QTextBlock last = doc->findBlock(position + added);
+        int longest = 0;
+        for (; block.isValid(); block = block.next()) {
+            longest = std::max(longest, block.length() - 1);
+            if (block == last)
+                break;
+        }
+        applyWrap(longest);
+    }
+
+    void watch(QTextDocument *document)
+    {
+        QObject::disconnect(editWatch);
+        editWatch = QObject::connect(document,
+                                     &QTextDocument::contentsChange,
+                                     q,
+                                     [this](int position, int, int added) {
+                                         noteEdit(position, added);
+                                     });
+    }
+
+    void applyTabStops()
+    {
+        QTextDocument *doc = q->document();
+        QTextOption option = doc->defaultTextOption();
+        const qreal halfInch = halfInchTabStops();
+        if (option.tabStopDistance() == halfInch)
+            return;
+        option.setTabStopDistance(halfInch);
+        doc->setDefaultTextOption(option);
+    }
+
     void applyPalette()
     {
         QPalette p = q->palette();
@@ -382,14 +535,19 @@ public:
     std::int32_t color = colors::clWindow;
     std::int32_t fontColor = colors::clBlack;
     std::string fontName = fromQt(QString::fromUtf8(fonts::kGothic));
+    QMetaObject::Connection editWatch;
+    QTextDocument *blank = nullptr; // shown while the wrap mode changes between pages
+    bool loading = false;
 };
 
 SourceRichEd::SourceRichEd(QWidget *parent)
     : QPlainTextEdit(parent)
     , d(new Private(this))
 {
+    setDocument(newDocument(this));
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setWordWrapMode(QTextOption::NoWrap);
+    // Only a page with a line too long for one row is wrapped, anywhere in its lines.
+    setWordWrapMode(QTextOption::WrapAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(false);
@@ -403,6 +561,8 @@ SourceRichEd::SourceRichEd(QWidget *parent)
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { d->noteSelection(); });
 
     d->applyPalette();
+    d->applyTabStops();
+    d->watch(document());
     QFont f = font();
     f.setFamily(toQt(d->fontName));
     f.setPointSize(9);
@@ -414,10 +574,22 @@ SourceRichEd::~SourceRichEd()
     delete d;
 }
 
+qreal SourceRichEd::halfInchTabStops()
+{
+    // Qt scales a tab stop distance by the paint device's resolution over its reference
+    // resolution, the primary screen's (96 when the application asks for 96).
+    qreal reference = 100;
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        reference = 96;
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        reference = qRound(screen->logicalDotsPerInchY());
+    return reference / 2;
+}
+
 QTextDocument *SourceRichEd::newDocument(QObject *parent)
 {
     auto *document = new QTextDocument(parent);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDocumentLayout(new LineLayout(document));
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::NoWrap);
     document->setDefaultTextOption(option);
@@ -427,9 +599,25 @@ QTextDocument *SourceRichEd::newDocument(QObject *parent)
 
 void SourceRichEd::loadDocument(QTextDocument *document, std::string_view bytes)
 {
+    load(document, bytes, {});
+}
+
+void SourceRichEd::load(QTextDocument *document,
+                        std::string_view bytes,
+                        const std::function<void(int longestLine)> &beforeLayout)
+{
     ByteIndex *index = ByteIndex::of(document);
     std::vector<cp932::AlternateForm> alternates;
     const QString text = cp932::toUnicode(bytes, &alternates);
+    if (beforeLayout) {
+        int longest = 0;
+        int run = 0;
+        for (const QChar c : text) {
+            run = c == QLatin1Char('\r') || c == QLatin1Char('\n') ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        beforeLayout(longest);
+    }
     document->setUndoRedoEnabled(false);
     document->setPlainText(text);
     if (!alternates.empty()) {
@@ -466,10 +654,21 @@ void SourceRichEd::showDocument(QTextDocument *document)
 {
     ByteIndex::of(document);
     if (!qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
-        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+        document->setDocumentLayout(new LineLayout(document));
     ++d->quiet;
-    if (document != this->document())
+    if (document != this->document()) {
+        // A page that wraps is laid out wrapped only: the mode changes while nothing is shown.
+        const auto mode = d->wrapFor(Private::longestLine(document));
+        if (mode != lineWrapMode()) {
+            if (!d->blank)
+                d->blank = newDocument(this);
+            setDocument(d->blank);
+            setLineWrapMode(mode);
+        }
         setDocument(document);
+        d->watch(document);
+    }
+    d->applyTabStops();
     if (document->defaultFont() != font())
         document->setDefaultFont(font());
     setTextCursor(QTextCursor(document));
@@ -487,7 +686,9 @@ std::string SourceRichEd::text() const
 void SourceRichEd::setText(std::string_view bytes)
 {
     ++d->quiet;
-    loadDocument(document(), bytes);
+    d->loading = true;
+    load(document(), bytes, [this](int longest) { d->applyWrap(longest); });
+    d->loading = false;
     setTextCursor(QTextCursor(document()));
     --d->quiet;
     d->noteSelection();
@@ -625,7 +826,7 @@ void SourceRichEd::caretLineColumn(int &line, std::int64_t &column) const
     const int end = textCursor().selectionEnd();
     const QTextBlock block = document()->findBlock(end);
     line = block.blockNumber();
-    column = cp932::byteLength(QStringView(block.text()).left(end - block.position()));
+    column = cp932::byteLength(blockPrefix(block, end - block.position()));
 }
 
 std::int64_t SourceRichEd::findText(std::string_view what,
@@ -706,8 +907,9 @@ int SourceRichEd::firstVisibleLine() const
 
 void SourceRichEd::lineScroll(int lines)
 {
-    QScrollBar *bar = verticalScrollBar();
-    bar->setValue(bar->value() + lines);
+    // The scroll bar counts rows, and a wrapped line has several.
+    const int target = std::clamp(firstVisibleLine() + lines, 0, document()->blockCount() - 1);
+    verticalScrollBar()->setValue(document()->findBlockByNumber(target).firstLineNumber());
 }
 
 void SourceRichEd::suspendRepaint()
@@ -773,6 +975,11 @@ void SourceRichEd::setFontSize(int points)
 
 bool SourceRichEd::event(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange) {
+        const bool handled = QPlainTextEdit::event(event);
+        d->applyWrap(Private::longestLine(document()));
+        return handled;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         d->swallow.reset();

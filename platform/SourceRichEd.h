@@ -23,6 +23,10 @@ public:
     explicit SourceRichEd(QWidget *parent = nullptr);
     ~SourceRichEd() override;
 
+    // Tab characters (only files read from disk hold them) stop every half inch, on the screen
+    // and on paper: the QTextOption::tabStopDistance that gives that on any paint device.
+    static qreal halfInchTabStops();
+
     // Documents: one per page. A document made here knows its CP932 byte positions.
     static QTextDocument *newDocument(QObject *parent);
     // Fills `document` from file bytes: lines end at CR LF, CR or LF; bytes that are not valid
@@ -111,6 +115,12 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    // loadDocument, telling `beforeLayout` the length of the longest line before the document
+    // lays the text out.
+    static void load(QTextDocument *document,
+                     std::string_view bytes,
+                     const std::function<void(int longestLine)> &beforeLayout);
+
     class Private;
     Private *d;
 };

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what the tests need, builds Quorva with warnings as errors and runs every test, then
-# runs them all once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what the tests need, builds Quorva with warnings as errors and runs every test, tests
+# the Debian package in a clean root, then runs the tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -16,5 +17,7 @@ run_suite() {
 }
 
 run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVA_BUILD_BENCH=ON
+# The Debian package, installed into a clean Debian root and used there.
+./scripts/test-package.sh build-deb
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVA_SANITIZE=ON

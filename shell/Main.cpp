@@ -328,6 +328,7 @@ void TMainForm::FormShow()
     ProgTypeComboBox->setCurrentIndex(0);
 
     LoadSettings();
+    m_environment->FindJdkAtStart();
 
     SourceRichEd->setModified(false);
     m_edits->UpdateEditCommands();

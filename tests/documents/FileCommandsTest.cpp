@@ -200,6 +200,39 @@ TEST_F(FileCommandsTest, SaveAllAsksEveryModifiedPageAndComesBackToTheCurrentOne
     EXPECT_TRUE(editor->isModified());
 }
 
+TEST_F(FileCommandsTest, KeepingThePagesBringsOnlyThePagesItAsksAboutIntoTheEditor)
+{
+    for (const char *name : {"A.java", "B.java", "C.java"})
+        files->OpenFileIntoPage(file(name, std::string(name) + "\r\n"));
+    // The pages the editor shows while the window closes or Save All runs (each page shown is
+    // laid out anew).
+    std::vector<const QTextDocument *> shown;
+    const QObject watching; // the watch ends with the test
+    QObject::connect(editor, &platform::SourceRichEd::changed, &watching, [&] {
+        shown.push_back(editor->document());
+    });
+
+    editor->setSelStart(1);
+    files->SaveOrCloseAll(true);
+    EXPECT_TRUE(shown.empty()) << "nothing to ask";
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(editor->selStart(), 1);
+
+    clickTab(1);
+    type("x");
+    clickTab(2);
+    shown.clear();
+    dialogs.messageAnswers = {MsgResult::No};
+    files->SaveOrCloseAll(true);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("B.java"), std::string::npos);
+    EXPECT_EQ(shown,
+              (std::vector<const QTextDocument *>{pages->page(1).document.get(),
+                                                  pages->page(2).document.get()}))
+        << "page B for its question, then the current page again";
+    EXPECT_EQ(currentPage(), 2);
+}
+
 TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUnnamedMainPage)
 {
     files->OpenFileIntoPage(file("A.java", "a\r\n"));

@@ -370,6 +370,7 @@ TEST_F(EditorWindow, FontDialogSetsTheFontAndKeepsTheModifiedMark)
         if (modified)
             type("x");
         const std::string mark = panel(1);
+        const int size = ed().fontSize();
         form.FontUpDown->setPosition(12);
         platform::FontRequest asked;
         dialogs.fontAnswers.push_back([&](platform::FontRequest &request) {
@@ -381,7 +382,7 @@ TEST_F(EditorWindow, FontDialogSetsTheFontAndKeepsTheModifiedMark)
         form.appearance().ViewMenuFontClick();
         EXPECT_TRUE(asked.fixedPitchOnly);
         EXPECT_EQ(asked.owner, &form);
-        EXPECT_EQ(asked.font.pointSize(), 12); // the size box, not the editor's own size
+        EXPECT_EQ(asked.font.pointSize(), size); // the editor's own size, not the size box
         EXPECT_EQ(ed().fontSize(), 36);
         EXPECT_EQ(form.FontUpDown->position(), 30);
         EXPECT_EQ(ed().fontColor(), 255);
@@ -401,6 +402,28 @@ TEST_F(EditorWindow, FontDialogSetsTheFontAndKeepsTheModifiedMark)
     form.appearance().ViewMenuFontClick();
     EXPECT_EQ(ed().fontSize(), 6);
     EXPECT_TRUE(form.keys().TrackChanges().on());
+}
+
+TEST_F(EditorWindow, FontDialogOpensOnTheEditorsFontAndOkWithoutAChoiceChangesNothing)
+{
+    load("class A {}");
+    ed().setFontSize(36); // as a 36-point choice leaves it: the size box shows 30
+    form.FontUpDown->setPosition(30);
+    ed().setFontColor(platform::colors::clWindowText);
+    platform::FontRequest asked;
+    dialogs.fontAnswers.push_back([&](platform::FontRequest &request) {
+        asked = request;
+        return true;
+    });
+    form.appearance().ViewMenuFontClick();
+    EXPECT_EQ(asked.font.family().toStdString(), "ＭＳ ゴシック");
+    EXPECT_EQ(asked.font.pointSize(), 36);
+    EXPECT_EQ(asked.color, platform::colors::toQColor(platform::colors::clWindowText));
+    EXPECT_EQ(ed().fontName(), "ＭＳ ゴシック"_sj);
+    EXPECT_EQ(ed().fontSize(), 36);
+    EXPECT_EQ(ed().fontColor(), platform::colors::clWindowText);
+    EXPECT_EQ(form.FontUpDown->position(), 30);
+    EXPECT_FALSE(ed().isModified());
 }
 
 TEST_F(EditorWindow, SizeBoxChangesTheSizeWithinItsRange)

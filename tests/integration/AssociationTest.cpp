@@ -61,7 +61,7 @@ TEST_F(Association, CreateWritesTheFourKeysAndTheDesktopEntry)
     EXPECT_EQ(defaultValue("java_auto_file\\shell\\open\\command"),
               "\"/opt/My Tools/表/quorva\" \"%1\""_sj);
 
-    const QString entry = read(applicationsDir() + "/quorva.desktop");
+    const QString entry = read(applicationsDir() + "/io.github.norvane.quorva.desktop");
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     for (const char *line : {"Type=Application\n",
                              "Name=Quorva\n",
@@ -70,7 +70,8 @@ TEST_F(Association, CreateWritesTheFourKeysAndTheDesktopEntry)
                              "MimeType=text/x-java;\n",
                              "Terminal=false\n"})
         EXPECT_TRUE(entry.contains(QString::fromUtf8(line))) << line;
-    EXPECT_EQ(read(mimeAppsPath()), "[Default Applications]\ntext/x-java=quorva.desktop;\n");
+    EXPECT_EQ(read(mimeAppsPath()),
+              "[Default Applications]\ntext/x-java=io.github.norvane.quorva.desktop;\n");
 }
 
 TEST_F(Association, ExistingKeysKeepTheirOtherValuesAndSubkeys)
@@ -89,15 +90,16 @@ TEST_F(Association, ExistingKeysKeepTheirOtherValuesAndSubkeys)
 
 TEST_F(Association, DeleteRemovesEverythingOfOurs)
 {
-    testenv::writeFile(mimeAppsPath(),
-                       "# mine\n[Added Associations]\ntext/x-java=quorva.desktop;\n\n"
-                       "[Default Applications]\ntext/html=firefox.desktop;\n"
-                       "text/x-java=gedit.desktop;\n");
+    testenv::writeFile(
+        mimeAppsPath(),
+        "# mine\n[Added Associations]\ntext/x-java=io.github.norvane.quorva.desktop;\n\n"
+        "[Default Applications]\ntext/html=firefox.desktop;\n"
+        "text/x-java=gedit.desktop;\n");
     CreateAssociation(fp("/usr/bin/quorva"), "java");
     EXPECT_EQ(read(mimeAppsPath()),
-              "# mine\n[Added Associations]\ntext/x-java=quorva.desktop;\n\n"
+              "# mine\n[Added Associations]\ntext/x-java=io.github.norvane.quorva.desktop;\n\n"
               "[Default Applications]\ntext/html=firefox.desktop;\n"
-              "text/x-java=quorva.desktop;gedit.desktop;\n");
+              "text/x-java=io.github.norvane.quorva.desktop;gedit.desktop;\n");
 
     EXPECT_TRUE(DeleteAssociation("java"));
     EXPECT_FALSE(AssociationKeyExists());
@@ -107,10 +109,10 @@ TEST_F(Association, DeleteRemovesEverythingOfOurs)
                             "java_auto_file\\DefaultIcon",
                             "java_auto_file\\shell\\open\\command"})
         EXPECT_FALSE(reg.KeyExists(key)) << key;
-    EXPECT_FALSE(QFile::exists(applicationsDir() + "/quorva.desktop"));
+    EXPECT_FALSE(QFile::exists(applicationsDir() + "/io.github.norvane.quorva.desktop"));
     // Only our default goes; the user's other lines stay.
     EXPECT_EQ(read(mimeAppsPath()),
-              "# mine\n[Added Associations]\ntext/x-java=quorva.desktop;\n\n"
+              "# mine\n[Added Associations]\ntext/x-java=io.github.norvane.quorva.desktop;\n\n"
               "[Default Applications]\ntext/html=firefox.desktop;\n"
               "text/x-java=gedit.desktop;\n");
 }
@@ -134,7 +136,7 @@ TEST_F(Association, ARegistryWriteErrorEndsTheCommand)
     testenv::writeFile(blocked + "/quorva", "x");
     qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
     EXPECT_THROW(CreateAssociation(fp("/usr/bin/quorva"), "java"), platform::Error);
-    EXPECT_FALSE(QFile::exists(applicationsDir() + "/quorva.desktop"));
+    EXPECT_FALSE(QFile::exists(applicationsDir() + "/io.github.norvane.quorva.desktop"));
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
 }
 
@@ -199,7 +201,7 @@ TEST_F(Association, DesktopEntryValidates)
     CreateAssociation(fp("/opt/my \"odd\" $tools/100%/a\\b/quorva"), "java");
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(validator, {applicationsDir() + "/quorva.desktop"});
+    process.start(validator, {applicationsDir() + "/io.github.norvane.quorva.desktop"});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 }

@@ -40,6 +40,7 @@ TEST(SdkLocation, CancelKeepsTheFolderAndShowsNoMessage)
         EXPECT_EQ(status, std::vector<std::string>{BinDirKeptStatus(before)});
         EXPECT_EQ(dialogs.folderTitles,
                   std::vector<std::string>{utf8(BinFolderBrowserTitle(before))});
+        EXPECT_EQ(dialogs.folderStarts, std::vector<platform::FilePath>{before}); // opens on it
         EXPECT_TRUE(dialogs.messages.empty());
     }
 }

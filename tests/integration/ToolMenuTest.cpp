@@ -25,14 +25,16 @@ TEST_F(ToolMenuTest, OnlyTheCommandThatMakesSenseIsEnabled)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "関連付け");
     EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Information);
-    EXPECT_TRUE(QFile::exists(platform::desktop::applicationsDir() + "/quorva.desktop"));
+    EXPECT_TRUE(
+        QFile::exists(platform::desktop::applicationsDir() + "/io.github.norvane.quorva.desktop"));
     form->environment().ToolMenuClick();
     EXPECT_FALSE(form->ToolMenuSetLink->isEnabled());
     EXPECT_TRUE(form->ToolMenuDelLink->isEnabled());
 
     form->environment().ToolMenuDelLinkClick();
     EXPECT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_FALSE(QFile::exists(platform::desktop::applicationsDir() + "/quorva.desktop"));
+    EXPECT_FALSE(
+        QFile::exists(platform::desktop::applicationsDir() + "/io.github.norvane.quorva.desktop"));
     form->environment().ToolMenuClick();
     EXPECT_TRUE(form->ToolMenuSetLink->isEnabled());
 }

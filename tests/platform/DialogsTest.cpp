@@ -190,12 +190,53 @@ TEST_F(QtFileDialogs, SpeakJapaneseWhateverTheSystemLocale)
                 << rows["Hello.java"].at(2).toStdString();
         });
     // The folder browser is the same dialog.
-    whileShown<QFileDialog>([&] { platform::dialogs().browseFolder(nullptr, "フォルダの参照"_sj); },
-                            [&](QFileDialog &dialog) {
-                                dialog.setDirectory(dir);
-                                EXPECT_EQ(shownFiles(dialog, {"sub"})["sub"].at(2).toStdString(),
-                                          "フォルダ");
-                            });
+    whileShown<QFileDialog>(
+        [&] {
+            platform::dialogs().browseFolder(nullptr,
+                                             "フォルダの参照"_sj,
+                                             platform::FilePath::fromQt(dir));
+        },
+        [&](QFileDialog &dialog) {
+            EXPECT_EQ(shownFiles(dialog, {"sub"})["sub"].at(2).toStdString(), "フォルダ");
+        });
+}
+
+// The JDK folder browser opens where the current folder is, so that OK keeps it.
+TEST_F(QtFileDialogs, FolderBrowserOpensOnTheGivenFolder)
+{
+    const QString sub = dir + "/sub";
+    const struct
+    {
+        QString start;
+        QString opensOn;
+    } cases[] = {
+        {sub, sub},
+        {sub + "/", sub},
+        {dir + "/gone/bin", dir}, // a folder since removed: the nearest one still there
+        {dir + "/Hello.java", dir},
+    };
+    for (const auto &c : cases) {
+        whileShown<QFileDialog>(
+            [&] {
+                platform::dialogs().browseFolder(nullptr,
+                                                 "フォルダの参照"_sj,
+                                                 platform::FilePath::fromQt(c.start));
+            },
+            [&](QFileDialog &dialog) {
+                EXPECT_EQ(dialog.directory().absolutePath(), c.opensOn) << c.start.toStdString();
+            });
+    }
+    // Confirming at once chooses the folder it opened on.
+    std::optional<platform::FilePath> chosen;
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QMetaObject::invokeMethod(dialog, "accept"); // the "選択" button
+    });
+    chosen = platform::dialogs().browseFolder(nullptr,
+                                              "フォルダの参照"_sj,
+                                              platform::FilePath::fromQt(sub));
+    EXPECT_EQ(chosen, platform::FilePath::fromQt(sub));
 }
 
 // Each line of a message stays one line, however long, as long as the screen can show it.

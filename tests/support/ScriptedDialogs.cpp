@@ -61,9 +61,12 @@ bool ScriptedDialogs::saveFile(platform::FileDialogRequest &request)
     return fileDialog(request);
 }
 
-std::optional<platform::FilePath> ScriptedDialogs::browseFolder(QWidget *, const std::string &title)
+std::optional<platform::FilePath> ScriptedDialogs::browseFolder(QWidget *,
+                                                                const std::string &title,
+                                                                const platform::FilePath &start)
 {
     folderTitles.push_back(utf8(title));
+    folderStarts.push_back(start);
     if (folderAnswers.empty()) {
         ADD_FAILURE() << "unscripted folder browser: " << utf8(title);
         return std::nullopt;
@@ -99,15 +102,15 @@ std::string ScriptedDialogs::inputBox(QWidget *,
     return answer ? *answer : initial;
 }
 
-bool ScriptedDialogs::printerSetup(QWidget *, QPrinter &)
+bool ScriptedDialogs::printerSetup(QWidget *, QPrinter &printer)
 {
     if (printerSetupAnswers.empty()) {
         ADD_FAILURE() << "unscripted print setup";
         return false;
     }
-    const bool answer = printerSetupAnswers.front();
+    const auto answer = printerSetupAnswers.front();
     printerSetupAnswers.pop_front();
-    return answer;
+    return answer(printer);
 }
 
 void ScriptedDialogs::showError(QWidget *, const std::string &text)

@@ -36,7 +36,8 @@ public:
     std::deque<std::optional<platform::FilePath>> folderAnswers;
     std::deque<std::function<bool(platform::FontRequest &)>> fontAnswers;
     std::deque<std::optional<std::string>> inputAnswers; // nullopt = Cancel
-    std::deque<bool> printerSetupAnswers;
+    // Print setup: makes its choices on the printer given, true for OK.
+    std::deque<std::function<bool(QPrinter &)>> printerSetupAnswers;
 
     // What was asked, in order.
     std::vector<Message> messages;
@@ -44,12 +45,14 @@ public:
     std::vector<std::string> folderTitles; // UTF-8
     std::vector<std::string> inputTitles;  // UTF-8
     std::vector<std::string> errors;       // UTF-8
+    std::vector<platform::FilePath> folderStarts;
 
     platform::MsgResult messageBox(const platform::MessageRequest &request) override;
     bool openFile(platform::FileDialogRequest &request) override;
     bool saveFile(platform::FileDialogRequest &request) override;
     std::optional<platform::FilePath> browseFolder(QWidget *owner,
-                                                   const std::string &title) override;
+                                                   const std::string &title,
+                                                   const platform::FilePath &start) override;
     bool chooseFont(platform::FontRequest &request) override;
     std::string inputBox(QWidget *owner,
                          const std::string &title,

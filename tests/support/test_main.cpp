@@ -1,5 +1,6 @@
 #include "tests/support/TestEnv.h"
 
+#include "integration/JdkSearch.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quorva");
     platform::fonts::installSubstitutions();
+    // Main windows start as on a machine without a JDK, unless a test gives them one.
+    integration::setStartupSearchPlaces(integration::JdkSearchPlaces{});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
