@@ -100,4 +100,93 @@ void saveScreen(const QString &fileName)
     EXPECT_TRUE(ok) << "screenshot " << fileName.toStdString();
 }
 
+void clickAt(const QPoint &globalPoint)
+{
+    bool ok = false;
+    run("xdotool",
+        {"mousemove",
+         QString::number(globalPoint.x()),
+         QString::number(globalPoint.y()),
+         "click",
+         "1"},
+        &ok);
+    EXPECT_TRUE(ok) << "xdotool click at " << globalPoint.x() << "," << globalPoint.y();
+}
+
+void minimise(const QWidget &window)
+{
+    bool ok = false;
+    run("xdotool", {"windowminimize", QString::number(window.winId())}, &ok);
+    EXPECT_TRUE(ok) << "xdotool windowminimize";
+}
+
+void activate(const QWidget &window)
+{
+    bool ok = false;
+    run("xdotool", {"windowactivate", QString::number(window.winId())}, &ok);
+    EXPECT_TRUE(ok) << "xdotool windowactivate";
+}
+
+void moveWindow(const QWidget &window, const QPoint &topLeft)
+{
+    bool ok = false;
+    run("xdotool",
+        {"windowmove",
+         QString::number(window.winId()),
+         QString::number(topLeft.x()),
+         QString::number(topLeft.y())},
+        &ok);
+    EXPECT_TRUE(ok) << "xdotool windowmove";
+}
+
+namespace {
+
+// xprop's "NAME = a, b" or "NAME: window id # 0x1"; "NAME:  not found." when unset.
+QStringList propertyValues(const QString &printed)
+{
+    qsizetype at = printed.indexOf(QStringLiteral(" = "));
+    if (at < 0)
+        at = printed.indexOf(QStringLiteral(" # "));
+    if (at < 0)
+        return {};
+    return printed.mid(at + 3).trimmed().split(QStringLiteral(", "), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList windowProperty(const QWidget &window, const char *name)
+{
+    return propertyValues(
+        run("xprop",
+            {"-notype", "-id", QString::number(window.winId()), QString::fromLatin1(name)}));
+}
+
+WId transientFor(const QWidget &window)
+{
+    const QStringList ids = windowProperty(window, "WM_TRANSIENT_FOR");
+    return ids.isEmpty() ? 0 : ids.front().toULongLong(nullptr, 16);
+}
+
+bool isMinimised(const QWidget &window)
+{
+    return windowProperty(window, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN");
+}
+
+QList<WId> stackingOrder()
+{
+    QList<WId> order;
+    for (const QString &id :
+         propertyValues(run("xprop", {"-notype", "-root", "_NET_CLIENT_LIST_STACKING"})))
+        order << id.toULongLong(nullptr, 16);
+    return order;
+}
+
+bool isAbove(const QWidget &upper, const QWidget &lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype up = order.indexOf(upper.winId());
+    const qsizetype down = order.indexOf(lower.winId());
+    return up >= 0 && down >= 0 && up > down;
+}
+
 } // namespace testenv::x11
