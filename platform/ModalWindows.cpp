@@ -26,4 +26,15 @@ void keepKeyboardWithModalWindows()
     });
 }
 
+QWidget *windowInUse()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace platform

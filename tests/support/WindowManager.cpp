@@ -189,4 +189,38 @@ bool isAbove(const QWidget &upper, const QWidget &lower)
     return up >= 0 && down >= 0 && up > down;
 }
 
+void expectOnlyACloseBox(const QWidget &window)
+{
+    EXPECT_EQ(windowProperty(window, "_NET_WM_WINDOW_TYPE").value(0), "_NET_WM_WINDOW_TYPE_DIALOG");
+    const QStringList actions = windowProperty(window, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.join(' ').toStdString();
+    for (const char *never :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(actions.contains(never)) << never;
+    // The Motif hints: which functions the window offers (flags bit 0), among them minimise
+    // (bit 3), maximise (bit 4) and close (bit 5).
+    const QStringList motif = windowProperty(window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 2) << "no _MOTIF_WM_HINTS";
+    const uint flags = motif[0].toUInt(nullptr, 16);
+    const uint functions = motif[1].toUInt(nullptr, 16);
+    EXPECT_TRUE(flags & 0x1);
+    EXPECT_TRUE(functions & 0x20) << "no close";
+    EXPECT_FALSE(functions & 0x8) << "minimise";
+    EXPECT_FALSE(functions & 0x10) << "maximise";
+}
+
+void expectMinimisedOnlyWith(const QWidget &window, const QWidget &owner)
+{
+    minimise(window);
+    // A window manager that keeps such a window from being minimised leaves it as it was.
+    if (QTest::qWaitFor([&] { return isMinimised(window); }, 2000)) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return isMinimised(owner); }))
+            << "minimised alone while the window it belongs to waits for it";
+    }
+    activate(owner);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isMinimised(owner) && !isMinimised(window); }))
+        << "not back with the window it belongs to";
+    EXPECT_TRUE(isAbove(window, owner));
+}
+
 } // namespace testenv::x11

@@ -60,6 +60,15 @@ bool isMinimised(const QWidget &window);
 QList<WId> stackingOrder();
 bool isAbove(const QWidget &upper, const QWidget &lower);
 
+// A small window's title bar as its hints ask the window manager for it: a dialog that can be
+// closed, never resized or maximised, and no minimise or maximise button.
+void expectOnlyACloseBox(const QWidget &window);
+
+// Minimises `window` as its title-bar button does. A window that belongs to `owner` (a box, a
+// dialog) is never left minimised while `owner` is not: the window manager minimises both, or
+// neither; when the user brings `owner` back, the window comes back with it, above it.
+void expectMinimisedOnlyWith(const QWidget &window, const QWidget &owner);
+
 // The user's part whenever a window of type T comes up: `act` runs in the window's own event
 // loop (a modal window waiting in exec()), as the user's actions do while it waits. Watches as
 // long as it lives.
@@ -76,7 +85,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
+        // A window shown again by the window manager (restored) comes up only once.
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
             if (auto *window = qobject_cast<T *>(watched); window && window->isWindow())
                 QTimer::singleShot(0, window, [this, window] { m_act(*window); });
         }
