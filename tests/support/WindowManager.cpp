@@ -113,6 +113,14 @@ void clickAt(const QPoint &globalPoint)
     EXPECT_TRUE(ok) << "xdotool click at " << globalPoint.x() << "," << globalPoint.y();
 }
 
+void clickMaximiseButton(const QWidget &window)
+{
+    // openbox's own theme: the buttons sit at the right end of the title bar, close outermost,
+    // maximise next to it, each 12 pixels wide, centred 10 pixels below the frame's top.
+    const QRect frame = window.frameGeometry();
+    clickAt({frame.right() - 26, frame.top() + 10});
+}
+
 void minimise(const QWidget &window)
 {
     bool ok = false;

@@ -35,6 +35,8 @@ void saveScreen(const QString &fileName);
 
 // A click of the left mouse button at a point of the screen, as the user's mouse makes it.
 void clickAt(const QPoint &globalPoint);
+// A click on the window's maximise button, which maximises the window or restores it.
+void clickMaximiseButton(const QWidget &window);
 
 // What the window manager does when the user minimises the window (its title bar's button).
 void minimise(const QWidget &window);
