@@ -222,12 +222,12 @@ void TMainForm::SearchMenuReplaceClick()
 
 void TMainForm::FindDialog1Find(TFindDialog *sender)
 {
-    FindInEditor(this, *SourceRichEd, SearchRequest::fromWindow(*sender));
+    FindInEditor(sender, *SourceRichEd, SearchRequest::fromWindow(*sender));
 }
 
 void TMainForm::ReplaceDialog1Replace(TFindDialog *sender)
 {
-    ReplaceInEditor(this, *SourceRichEd, SearchRequest::fromWindow(*sender));
+    ReplaceInEditor(sender, *SourceRichEd, SearchRequest::fromWindow(*sender));
 }
 
 // Appearance

@@ -1,4 +1,5 @@
-// The main window's Help menu commands.
+// The main window's Help menu commands. The windows belong to the main window they block, so
+// that neither is ever minimised alone while the other waits for it.
 
 #include "shell/Main.h"
 
@@ -7,10 +8,10 @@
 
 void TMainForm::HelpMenuHelpClick()
 {
-    THelpForm::showModalOnce(nullptr);
+    THelpForm::showModalOnce(this);
 }
 
 void TMainForm::HelpMenuAboutClick()
 {
-    TAboutBox::showModalOnce(nullptr);
+    TAboutBox::showModalOnce(this);
 }

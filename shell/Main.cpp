@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
+#include "platform/ModalWindows.h"
 #include "platform/Paths.h"
 #include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
@@ -36,6 +37,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
 {
     setupUi(this);
     MainForm = this;
+    platform::keepKeyboardWithModalWindows();
     setWindowTitle(platform::toQt("Quorva － Java 2 SDK"_sj));
 
     BatchPath = ExpandLongPath(GetTempFolder()) + "~$$.sh";
