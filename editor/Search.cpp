@@ -47,20 +47,38 @@ std::int64_t findFrom(const platform::SourceRichEd &editor,
     return editor.findText(request.findText, start, end, request.matchCase, request.wholeWord);
 }
 
-void focusEditor(QWidget *owner, platform::SourceRichEd &editor)
+// The editor's window becomes the active window; the search window stays open.
+void focusEditor(platform::SourceRichEd &editor)
 {
-    if (owner)
-        owner->activateWindow();
+    if (QWidget *window = editor.window(); window->isVisible())
+        window->activateWindow();
     editor.setFocus();
 }
 
-void reportNotFound(QWidget *owner, const SearchRequest &request)
+// The boxes belong to the search window that asked (`owner`), so that they stay above it. Once
+// answered, the editor has the focus again, as the request left it.
+platform::MsgResult tell(QWidget *owner,
+                         platform::SourceRichEd &editor,
+                         const std::string &text,
+                         const std::string &title,
+                         platform::MsgButtons buttons)
 {
-    platform::messageBox(owner,
-                         "検索文字列 '"_sj + request.findText + "' は見つかりませんでした。     "_sj,
-                         "結果"_sj,
-                         platform::MsgButtons::OK,
-                         platform::MsgIcon::Information);
+    const platform::MsgResult answer = platform::messageBox(owner,
+                                                            text,
+                                                            title,
+                                                            buttons,
+                                                            platform::MsgIcon::Information);
+    focusEditor(editor);
+    return answer;
+}
+
+void reportNotFound(QWidget *owner, platform::SourceRichEd &editor, const SearchRequest &request)
+{
+    tell(owner,
+         editor,
+         "検索文字列 '"_sj + request.findText + "' は見つかりませんでした。     "_sj,
+         "結果"_sj,
+         platform::MsgButtons::OK);
 }
 
 void selectOccurrence(platform::SourceRichEd &editor, std::int64_t start, std::size_t length)
@@ -71,11 +89,11 @@ void selectOccurrence(platform::SourceRichEd &editor, std::int64_t start, std::s
 
 void replaceAll(QWidget *owner, platform::SourceRichEd &editor, const SearchRequest &request)
 {
-    if (platform::messageBox(owner,
-                             "すべて置き換えていいですか？     "_sj,
-                             "確認"_sj,
-                             platform::MsgButtons::YesNo,
-                             platform::MsgIcon::Information)
+    if (tell(owner,
+             editor,
+             "すべて置き換えていいですか？     "_sj,
+             "確認"_sj,
+             platform::MsgButtons::YesNo)
         != platform::MsgResult::Yes)
         return;
 
@@ -87,7 +105,7 @@ void replaceAll(QWidget *owner, platform::SourceRichEd &editor, const SearchRequ
          pos = findFrom(editor, request, pos + length, -1))
         starts.push_back(pos);
     if (starts.empty()) {
-        reportNotFound(owner, request);
+        reportNotFound(owner, editor, request);
         return;
     }
 
@@ -117,11 +135,11 @@ void replaceAll(QWidget *owner, platform::SourceRichEd &editor, const SearchRequ
     editor.setSelStart(starts.back() + static_cast<std::int64_t>(starts.size() - 1) * growth
                        + static_cast<std::int64_t>(request.replaceText.size()));
 
-    platform::messageBox(owner,
-                         std::to_string(starts.size()) + " 個の項目を置換しました。     "_sj,
-                         "結果"_sj,
-                         platform::MsgButtons::OK,
-                         platform::MsgIcon::Information);
+    tell(owner,
+         editor,
+         std::to_string(starts.size()) + " 個の項目を置換しました。     "_sj,
+         "結果"_sj,
+         platform::MsgButtons::OK);
 }
 
 } // namespace
@@ -149,7 +167,7 @@ std::int64_t FindBefore(const platform::SourceRichEd &editor,
 
 void FindInEditor(QWidget *owner, platform::SourceRichEd &editor, const SearchRequest &request)
 {
-    focusEditor(owner, editor);
+    focusEditor(editor);
     if (request.findText.empty())
         return;
 
@@ -164,12 +182,12 @@ void FindInEditor(QWidget *owner, platform::SourceRichEd &editor, const SearchRe
     if (result >= 0)
         selectOccurrence(editor, result, request.findText.size());
     else
-        reportNotFound(owner, request);
+        reportNotFound(owner, editor, request);
 }
 
 void ReplaceInEditor(QWidget *owner, platform::SourceRichEd &editor, const SearchRequest &request)
 {
-    focusEditor(owner, editor);
+    focusEditor(editor);
     if (request.findText.empty())
         return;
 

@@ -35,7 +35,8 @@ std::int64_t FindBefore(const platform::SourceRichEd &editor,
                         std::int64_t limit);
 
 // Selects the next occurrence after (or before) the selection, or reports that there is none.
-// Messages are owned by `owner`.
+// The editor's window becomes the active window. `owner` is the search window that asked: its
+// messages belong to it, so that they stay above it.
 void FindInEditor(QWidget *owner, platform::SourceRichEd &editor, const SearchRequest &request);
 
 // Replace: replaces a non-empty selection and selects the next occurrence below it.

@@ -33,12 +33,12 @@ void SearchCommands::SearchMenuReplaceClick()
 
 void SearchCommands::FindDialog1Find(TFindDialog *sender)
 {
-    FindInEditor(&m_window, m_editor, SearchRequest::fromWindow(*sender));
+    FindInEditor(sender, m_editor, SearchRequest::fromWindow(*sender));
 }
 
 void SearchCommands::ReplaceDialog1Replace(TFindDialog *sender)
 {
-    ReplaceInEditor(&m_window, m_editor, SearchRequest::fromWindow(*sender));
+    ReplaceInEditor(sender, m_editor, SearchRequest::fromWindow(*sender));
 }
 
 } // namespace editor

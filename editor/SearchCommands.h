@@ -20,6 +20,7 @@ public:
 
     void SearchMenuFindClick();
     void SearchMenuReplaceClick();
+    // A request of the Find or Replace window; its results and questions belong to that window.
     void FindDialog1Find(TFindDialog *sender);
     void ReplaceDialog1Replace(TFindDialog *sender);
 

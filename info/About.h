@@ -16,7 +16,9 @@ class TAboutBox : public QDialog, private Ui::TAboutBox
 public:
     explicit TAboutBox(QWidget *owner = nullptr);
 
-    // Builds a fresh window, shows it modally, centred on the screen, and deletes it.
+    // Builds a fresh window, shows it modally, centred on the screen, and deletes it. The window
+    // belongs to `owner`, the window it blocks: the window manager keeps it above `owner` and
+    // minimises and restores the two together.
     static void showModalOnce(QWidget *owner);
 
 protected:

@@ -5,14 +5,14 @@
 
 namespace info {
 
-void HelpMenuHelpClick()
+void HelpMenuHelpClick(QWidget *mainWindow)
 {
-    THelpForm::showModalOnce(nullptr);
+    THelpForm::showModalOnce(mainWindow);
 }
 
-void HelpMenuAboutClick()
+void HelpMenuAboutClick(QWidget *mainWindow)
 {
-    TAboutBox::showModalOnce(nullptr);
+    TAboutBox::showModalOnce(mainWindow);
 }
 
 } // namespace info

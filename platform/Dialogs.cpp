@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/FontDialog.h"
 #include "platform/PrintSetupDialog.h"
+#include "platform/ModalWindows.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTreeView>
+#include <QWindow>
 
 namespace platform {
 
@@ -76,6 +78,18 @@ private:
     }
 };
 
+// A box belongs to a window, which the window manager keeps it above and minimises it with: to
+// its owner (its parent) or, without one, to the window the user works in. A box that belongs
+// to none can be minimised alone while the window it blocks waits for it.
+void belongToWindowInUse(QWidget &box)
+{
+    QWidget *window = windowInUse();
+    if (!window || window == &box || !window->windowHandle())
+        return;
+    box.winId();
+    box.windowHandle()->setTransientParent(window->windowHandle());
+}
+
 // The file dialog's size and date columns in the interface's locale: Qt's file model writes
 // them in the system locale, which is English under LANG=C.
 class LocalizedFileColumns : public QIdentityProxyModel
@@ -123,6 +137,8 @@ public:
     {
         MessageBox box(request.owner);
         box.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
+        if (!request.owner)
+            belongToWindowInUse(box);
         box.setWindowTitle(toQt(request.title));
         box.setTextFormat(Qt::PlainText);
         box.setText(toQt(request.text));
@@ -241,6 +257,8 @@ public:
                        toQt(text),
                        QMessageBox::Ok,
                        owner);
+        if (!owner)
+            belongToWindowInUse(box);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

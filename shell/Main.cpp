@@ -15,6 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Fonts.h"
+#include "platform/ModalWindows.h"
 #include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
 #include "toolchain/JavaCommands.h"
@@ -35,6 +36,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     , m_arguments(std::move(arguments))
 {
     setupUi(this);
+    platform::keepKeyboardWithModalWindows();
     setWindowTitle(platform::toQt("Quorva － Java 2 SDK"_sj));
 
     PopupMenu1 = new QMenu(this);
@@ -254,8 +256,8 @@ void TMainForm::ConnectHandlers()
     onButton(RunButton, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
 
     // Help
-    on(HelpMenuHelp, [] { guarded(info::HelpMenuHelpClick); });
-    on(HelpMenuAbout, [] { guarded(info::HelpMenuAboutClick); });
+    on(HelpMenuHelp, [this] { guarded([&] { info::HelpMenuHelpClick(this); }); });
+    on(HelpMenuAbout, [this] { guarded([&] { info::HelpMenuAboutClick(this); }); });
 
     // Tabs: a user's click stores the page before the selection moves, then the change restores.
     connect(TabControl1,

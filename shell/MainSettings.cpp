@@ -9,6 +9,13 @@
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 namespace shell {
 
@@ -50,8 +57,38 @@ public:
                                                  Qt::WindowMaximized};
         f.setWindowState(states[state]);
     }
-    void showNormal() override { f.setWindowState(Qt::WindowNoState); }
-    void processPendingMessages() override { QCoreApplication::processEvents(); }
+    void showNormal() override
+    {
+        if (f.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            m_restore = std::make_unique<RestoreReport>(f);
+            m_enlarged = f.geometry();
+        }
+        f.setWindowState(Qt::WindowNoState);
+    }
+    // A window manager restores a maximized window in its own time, and moves and resizes it in
+    // a few steps: the window reports its normal bounds once the window manager has said that it
+    // is back in the normal state, it has moved, and its bounds have stopped changing.
+    void processPendingMessages() override
+    {
+        QCoreApplication::processEvents();
+        if (!m_restore)
+            return;
+        const QDeadlineTimer deadline(kRestoreWait);
+        while (!(m_restore->reported && f.geometry() != m_enlarged) && !deadline.hasExpired())
+            waitForEvents(kSettleTime);
+        QRect frame = f.frameGeometry();
+        QRect client = f.geometry();
+        QDeadlineTimer quiet(kSettleTime);
+        while (!quiet.hasExpired() && !deadline.hasExpired()) {
+            waitForEvents(kSettleTime / 5);
+            if (f.frameGeometry() != frame || f.geometry() != client) {
+                frame = f.frameGeometry();
+                client = f.geometry();
+                quiet.setRemainingTime(kSettleTime);
+            }
+        }
+        m_restore.reset();
+    }
 
     std::int32_t bgColor() const override { return f.SourceRichEd->color(); }
     void setBgColor(std::int32_t color) override { f.SourceRichEd->setColor(color); }
@@ -91,9 +128,51 @@ public:
     }
 
 private:
+    // The window system's word that the window changed its state (the window manager restored
+    // it), which comes after the program's own request.
+    class RestoreReport : public QObject
+    {
+    public:
+        explicit RestoreReport(QWidget &window)
+            : m_window(window.windowHandle())
+        {
+            if (m_window)
+                m_window->installEventFilter(this);
+        }
+
+        bool reported = false;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::WindowStateChange && event->spontaneous())
+                reported = true;
+            return false;
+        }
+
+    private:
+        QPointer<QWindow> m_window;
+    };
+
+    // Longer than any window manager takes, short enough not to hold up closing much when the
+    // window does not move (its normal bounds are those it had maximized).
+    static constexpr int kRestoreWait = 1000; // ms
+    // How long the bounds stay as they are once the window manager's steps are done.
+    static constexpr int kSettleTime = 50; // ms
+
+    // Handles the events that come within `ms` milliseconds.
+    static void waitForEvents(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
     TMainForm &f;
     QRect m_bounds;
     bool m_placed = false;
+    std::unique_ptr<RestoreReport> m_restore;
+    QRect m_enlarged;
 };
 
 } // namespace

@@ -356,7 +356,8 @@ TEST_F(EditorWindow, ReplaceWindowReplacesAllAsOneUndoableChange)
     EXPECT_EQ(ed().text(), "long int a; long int b;");
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, "2 個の項目を置換しました。     ");
-    EXPECT_EQ(dialogs.messages[1].owner, &form);
+    for (const auto &message : dialogs.messages)
+        EXPECT_EQ(message.owner, form.search().ReplaceDialog1()); // above the window that asked
     EXPECT_EQ(panel(1), "変更あり");
     EXPECT_TRUE(form.EditMenuUndo->isEnabled());
     key(Qt::Key_Z, Qt::ControlModifier);

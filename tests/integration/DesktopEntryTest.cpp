@@ -4,7 +4,7 @@
 #include "integration/Association.h"
 #include "platform/Desktop.h"
 
-#include "../support/TestEnv.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+using namespace integration;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "integration/JdkSearch.h"
 #include "integration/SdkLocation.h"
 
-#include "MainFormFixture.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -41,7 +41,7 @@ protected:
         form.reset();
     }
 
-    void restartWithStoredBounds(const QRect &bounds)
+    void restartWithStoredBounds(const QRect &bounds, int state = 0)
     {
         closeForm();
         platform::TRegistry registry;
@@ -50,9 +50,51 @@ protected:
         registry.WriteInteger("WindowHeight", bounds.height());
         registry.WriteInteger("WindowLeft", bounds.left());
         registry.WriteInteger("WindowTop", bounds.top());
+        registry.WriteInteger("WindowState", state);
         registry.CloseKey();
+        restart();
+    }
+
+    void restart()
+    {
         form = std::make_unique<shell::TMainForm>();
         form->show();
+    }
+
+    // Left, top, width and height as stored, and the state; -1 for a value not stored.
+    static std::pair<QRect, int> stored()
+    {
+        platform::TRegistry registry;
+        EXPECT_TRUE(registry.OpenKey(kSettingsKey, false));
+        const auto value = [&](const char *name) { return registry.ReadInteger(name).value_or(-1); };
+        return {QRect(value("WindowLeft"),
+                      value("WindowTop"),
+                      value("WindowWidth"),
+                      value("WindowHeight")),
+                value("WindowState")};
+    }
+
+    // The window as the window manager shows it once it has maximised it.
+    void expectMaximised()
+    {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QStringList state = testenv::x11::windowProperty(*form, "_NET_WM_STATE");
+            return state.contains("_NET_WM_STATE_MAXIMIZED_VERT")
+                   && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+        })) << "not maximised";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
+    }
+
+    // The user's click on the title bar's button that restores a maximised window.
+    void restoreByTheTitleBar()
+    {
+        testenv::x11::clickMaximiseButton(*form);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !testenv::x11::windowProperty(*form, "_NET_WM_STATE")
+                        .contains("_NET_WM_STATE_MAXIMIZED_VERT");
+        })) << "not restored";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isMaximized(); }));
     }
 };
 
@@ -97,6 +139,51 @@ TEST_F(MainWindowX11, APositionOnAMonitorThatIsGoneOpensOnTheScreen)
     EXPECT_EQ(form->width(), 700);
     EXPECT_EQ(form->height(), 500);
     testenv::x11::saveScreen("placed-on-screen.png");
+}
+
+// The user's case: closed maximised, started again (maximised), restored with the title bar:
+// the window is where it was before it was maximised, and nothing stored has moved.
+TEST_F(MainWindowX11, AfterAMaximisedCloseRestoringPutsTheWindowWhereItWas)
+{
+    const QRect bounds(300, 200, 640, 420);
+    restartWithStoredBounds(bounds, 2);
+    expectMaximised();
+    closeForm();
+    EXPECT_EQ(stored(), std::make_pair(bounds, 2));
+
+    restart();
+    expectMaximised();
+    restoreByTheTitleBar();
+    const QRect placed = frame();
+    EXPECT_EQ(placed.topLeft(), bounds.topLeft());
+    EXPECT_EQ(form->size(), bounds.size());
+    testenv::x11::saveScreen("restored-after-maximised-close.png");
+    closeForm();
+    EXPECT_EQ(stored(), std::make_pair(bounds, 0));
+}
+
+// Closing and starting again and again leaves the window where it was and the stored values as
+// they were, in either state.
+TEST_F(MainWindowX11, TenClosesAndStartsLeaveTheWindowWhereItWas)
+{
+    const QRect bounds(300, 200, 640, 420);
+    for (const int state : {0, 2}) {
+        SCOPED_TRACE(state == 2 ? "maximised" : "normal");
+        restartWithStoredBounds(bounds, state);
+        for (int round = 1; round <= 10; ++round) {
+            SCOPED_TRACE(round);
+            if (state == 2) {
+                expectMaximised();
+            } else {
+                const QRect placed = frame();
+                EXPECT_EQ(placed.topLeft(), bounds.topLeft());
+                EXPECT_EQ(form->size(), bounds.size());
+            }
+            closeForm();
+            ASSERT_EQ(stored(), std::make_pair(bounds, state));
+            restart();
+        }
+    }
 }
 
 } // namespace

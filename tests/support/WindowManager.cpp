@@ -100,4 +100,152 @@ void saveScreen(const QString &fileName)
     EXPECT_TRUE(ok) << "screenshot " << fileName.toStdString();
 }
 
+void clickAt(const QPoint &globalPoint)
+{
+    bool ok = false;
+    run("xdotool",
+        {"mousemove",
+         QString::number(globalPoint.x()),
+         QString::number(globalPoint.y()),
+         "click",
+         "1"},
+        &ok);
+    EXPECT_TRUE(ok) << "xdotool click at " << globalPoint.x() << "," << globalPoint.y();
+}
+
+void clickMaximiseButton(const QWidget &window)
+{
+    // openbox's own theme: the buttons sit at the right end of the title bar, close outermost,
+    // maximise next to it, each 12 pixels wide, centred 10 pixels below the frame's top.
+    const QRect frame = window.frameGeometry();
+    clickAt({frame.right() - 26, frame.top() + 10});
+}
+
+void minimise(const QWidget &window)
+{
+    bool ok = false;
+    run("xdotool", {"windowminimize", QString::number(window.winId())}, &ok);
+    EXPECT_TRUE(ok) << "xdotool windowminimize";
+}
+
+void activate(const QWidget &window)
+{
+    bool ok = false;
+    run("xdotool", {"windowactivate", QString::number(window.winId())}, &ok);
+    EXPECT_TRUE(ok) << "xdotool windowactivate";
+}
+
+bool makeActive(QWidget &window)
+{
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    // A window manager just started, or a loaded machine, can let the first request pass; the
+    // user would click again, and so does this.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        window.activateWindow();
+        if (QTest::qWaitForWindowActive(&window, 2000))
+            return true;
+        activate(window);
+        if (QTest::qWaitForWindowActive(&window, 2000))
+            return true;
+    }
+    return false;
+}
+
+void moveWindow(const QWidget &window, const QPoint &topLeft)
+{
+    bool ok = false;
+    run("xdotool",
+        {"windowmove",
+         QString::number(window.winId()),
+         QString::number(topLeft.x()),
+         QString::number(topLeft.y())},
+        &ok);
+    EXPECT_TRUE(ok) << "xdotool windowmove";
+}
+
+namespace {
+
+// xprop's "NAME = a, b" or "NAME: window id # 0x1"; "NAME:  not found." when unset.
+QStringList propertyValues(const QString &printed)
+{
+    qsizetype at = printed.indexOf(QStringLiteral(" = "));
+    if (at < 0)
+        at = printed.indexOf(QStringLiteral(" # "));
+    if (at < 0)
+        return {};
+    return printed.mid(at + 3).trimmed().split(QStringLiteral(", "), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList windowProperty(const QWidget &window, const char *name)
+{
+    return propertyValues(
+        run("xprop",
+            {"-notype", "-id", QString::number(window.winId()), QString::fromLatin1(name)}));
+}
+
+WId transientFor(const QWidget &window)
+{
+    const QStringList ids = windowProperty(window, "WM_TRANSIENT_FOR");
+    return ids.isEmpty() ? 0 : ids.front().toULongLong(nullptr, 16);
+}
+
+bool isMinimised(const QWidget &window)
+{
+    return windowProperty(window, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN");
+}
+
+QList<WId> stackingOrder()
+{
+    QList<WId> order;
+    for (const QString &id :
+         propertyValues(run("xprop", {"-notype", "-root", "_NET_CLIENT_LIST_STACKING"})))
+        order << id.toULongLong(nullptr, 16);
+    return order;
+}
+
+bool isAbove(const QWidget &upper, const QWidget &lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype up = order.indexOf(upper.winId());
+    const qsizetype down = order.indexOf(lower.winId());
+    return up >= 0 && down >= 0 && up > down;
+}
+
+void expectOnlyACloseBox(const QWidget &window)
+{
+    EXPECT_EQ(windowProperty(window, "_NET_WM_WINDOW_TYPE").value(0), "_NET_WM_WINDOW_TYPE_DIALOG");
+    const QStringList actions = windowProperty(window, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.join(' ').toStdString();
+    for (const char *never :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_FALSE(actions.contains(never)) << never;
+    // The Motif hints: which functions the window offers (flags bit 0), among them minimise
+    // (bit 3), maximise (bit 4) and close (bit 5).
+    const QStringList motif = windowProperty(window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 2) << "no _MOTIF_WM_HINTS";
+    const uint flags = motif[0].toUInt(nullptr, 16);
+    const uint functions = motif[1].toUInt(nullptr, 16);
+    EXPECT_TRUE(flags & 0x1);
+    EXPECT_TRUE(functions & 0x20) << "no close";
+    EXPECT_FALSE(functions & 0x8) << "minimise";
+    EXPECT_FALSE(functions & 0x10) << "maximise";
+}
+
+void expectMinimisedOnlyWith(const QWidget &window, const QWidget &owner)
+{
+    minimise(window);
+    // A window manager that keeps such a window from being minimised leaves it as it was.
+    if (QTest::qWaitFor([&] { return isMinimised(window); }, 2000)) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return isMinimised(owner); }))
+            << "minimised alone while the window it belongs to waits for it";
+    }
+    activate(owner);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isMinimised(owner) && !isMinimised(window); }))
+        << "not back with the window it belongs to";
+    EXPECT_TRUE(isAbove(window, owner));
+}
+
 } // namespace testenv::x11

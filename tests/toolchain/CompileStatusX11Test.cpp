@@ -28,8 +28,7 @@ protected:
         form->environment().setBinDir(platform::FilePath::fromQt(jdk));
         form->ProgTypeComboBox->setCurrentIndex(1);
         form->files().FileMenuNewClick();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(testenv::x11::makeActive(*form));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return QApplication::focusWidget() == form->SourceRichEd; }));
     }
@@ -54,6 +53,22 @@ TEST_F(CompileStatusX11, ReturnAfterACompilePressesOkAndNeverReachesTheEditor)
     QCoreApplication::processEvents();
     EXPECT_EQ(text(), source);
     EXPECT_FALSE(form->SourceRichEd->isModified());
+}
+
+// A small window of the main window's: it stays above it, offers only a close box besides its OK
+// button, and is minimised only with the main window.
+TEST_F(CompileStatusX11, TheStatusWindowAsksForACloseBoxOnlyAndIsNeverMinimisedAlone)
+{
+    form->java().ToolMenuCompileClick();
+    auto *status = form->findChild<TCompileForm *>();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    EXPECT_EQ(testenv::x11::transientFor(*status), form->winId());
+    EXPECT_TRUE(
+        testenv::x11::windowProperty(*status, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+    testenv::x11::expectOnlyACloseBox(*status);
+    testenv::x11::expectMinimisedOnlyWith(*status, *form);
+    EXPECT_TRUE(status->isVisible());
 }
 
 } // namespace
