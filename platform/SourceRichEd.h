@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,7 +123,7 @@ private:
                      const std::function<void(int longestLine)> &beforeLayout);
 
     class Private;
-    Private *d;
+    std::unique_ptr<Private> d;
 };
 
 // The Windows virtual-key codes the key handlers use.

@@ -1,0 +1,113 @@
+#include "platform/DocumentText.h"
+
+#include "platform/Cp932.h"
+
+namespace platform::doctext {
+
+// The first `length` characters of `block`, copying no more of a long line than that.
+QString blockPrefix(const QTextBlock &block, int length)
+{
+    if (length <= 0)
+        return {};
+    if (block.length() <= 4096) // copying an ordinary line is cheaper than selecting in it
+        return block.text().left(length);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(length, block.length() - 1),
+                       QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// Text with U+2029 block separators as CP932 with CR LF, in one conversion.
+std::string encodeWithBreaks(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const std::string encoded = cp932::fromUnicode(text);
+    std::size_t next = encoded.find('\n');
+    if (next == std::string::npos)
+        return encoded;
+    std::string out;
+    out.reserve(encoded.size() + encoded.size() / 16);
+    std::size_t done = 0;
+    for (; next != std::string::npos; next = encoded.find('\n', done)) {
+        out.append(encoded, done, next - done);
+        out.append("\r\n");
+        done = next + 1;
+    }
+    out.append(encoded, done, std::string::npos);
+    return out;
+}
+
+// Characters [from, to) of `document` as CP932, duplicate codes with their original bytes.
+std::string encodeRange(const QTextDocument *document, int from, int to)
+{
+    if (to <= from)
+        return {};
+    QString text;
+    if (from == 0 && to == document->characterCount() - 1) {
+        text = document->toRawText();
+    } else {
+        QTextCursor cursor(const_cast<QTextDocument *>(document));
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        text = cursor.selectedText();
+    }
+    if (!ByteIndex::of(document)->hasAlternates)
+        return encodeWithBreaks(text);
+
+    struct Alternate
+    {
+        int position;
+        std::uint16_t code;
+    };
+    std::vector<Alternate> alternates;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(kAlternateCode))
+                continue;
+            const auto code = std::uint16_t(format.intProperty(kAlternateCode));
+            const auto stands = char16_t(format.intProperty(kAlternateChar));
+            const int begin = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            for (int p = begin; p < end; ++p) {
+                if (text[p - from].unicode() == stands)
+                    alternates.push_back({p - from, code});
+            }
+        }
+    }
+    std::string out;
+    int done = 0;
+    for (const Alternate &a : alternates) {
+        out += encodeWithBreaks(text.mid(done, a.position - done));
+        out.push_back(char(a.code >> 8));
+        out.push_back(char(a.code & 0xFF));
+        done = a.position + 1;
+    }
+    out += encodeWithBreaks(text.mid(done));
+    return out;
+}
+
+std::string encodeDocument(const QTextDocument *document)
+{
+    return encodeRange(document, 0, document->characterCount() - 1);
+}
+
+std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", begin);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end + 2;
+    }
+    if (begin < text.size())
+        lines.push_back(text.substr(begin));
+    return lines;
+}
+
+} // namespace platform::doctext

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/Colors.h"
+#include "platform/Cp932.h"
+#include "platform/DocumentText.h"
+#include "platform/Fonts.h"
+#include "platform/SourceRichEd.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <optional>
+
+// The source editor's inner state, shared by the files that implement it.
+namespace platform {
+
+using namespace doctext;
+
+class SourceRichEd::Private
+{
+public:
+    explicit Private(SourceRichEd *editor)
+        : q(editor)
+    {}
+
+    ByteIndex *index() const { return ByteIndex::of(q->document()); }
+
+    // Emits selectionChange once per actual move of the anchor or the caret.
+    void noteSelection()
+    {
+        const QTextCursor cursor = q->textCursor();
+        if (cursor.anchor() == lastAnchor && cursor.position() == lastPosition)
+            return;
+        lastAnchor = cursor.anchor();
+        lastPosition = cursor.position();
+        Q_EMIT q->selectionChange();
+    }
+
+    // Inserts typed or pasted text in place of the selection with a clean character format, so
+    // that it never takes over a duplicate code from the character before it.
+    void insertTyped(const QString &text, bool overwrite)
+    {
+        QTextCursor cursor = q->textCursor();
+        // Without a deletion, consecutive insertions stay mergeable into one undo step.
+        const bool replaces = cursor.hasSelection() || (overwrite && !cursor.atBlockEnd());
+        if (replaces)
+            cursor.beginEditBlock();
+        if (overwrite && !cursor.hasSelection() && !cursor.atBlockEnd())
+            cursor.deleteChar();
+        cursor.insertText(text, QTextCharFormat());
+        if (replaces)
+            cursor.endEditBlock();
+        q->setTextCursor(cursor);
+        q->ensureCursorVisible();
+    }
+
+    // Characters a line may have and still be shown on one row.
+    int longestUnwrapped() const
+    {
+        const QFontMetricsF metrics(q->font());
+        const qreal widest = std::max({metrics.maxWidth(),
+                                       metrics.horizontalAdvance(QChar(0x3000)),
+                                       q->logicalDpiX() / 2.0}); // a tab
+        return int(kMaxRowWidth / std::max<qreal>(widest, 1));
+    }
+
+    static int longestLine(const QTextDocument *document)
+    {
+        int longest = 0;
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length() - 1);
+        return longest;
+    }
+
+    QPlainTextEdit::LineWrapMode wrapFor(int longest) const
+    {
+        return longest > longestUnwrapped() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+    }
+
+    void applyWrap(int longest)
+    {
+        const auto mode = wrapFor(longest);
+        if (q->lineWrapMode() != mode)
+            q->setLineWrapMode(mode);
+    }
+
+    // The text of the page shown changed: a line may have become too long, or the last one that
+    // was gone. Decided before the change is laid out.
+    void noteEdit(int position, int added)
+    {
+        const QTextDocument *doc = q->document();
+        if (loading)
+            return; // the load chose the wrap mode before it laid anything out
+        if (q->lineWrapMode() != QPlainTextEdit::NoWrap) {
+            applyWrap(longestLine(doc));
+            return;
+        }
+        QTextBlock block = doc->findBlock(position);
+        const QTextBlock last = doc->findBlock(position + added);
+        int longest = 0;
+        for (; block.isValid(); block = block.next()) {
+            longest = std::max(longest, block.length() - 1);
+            if (block == last)
+                break;
+        }
+        applyWrap(longest);
+    }
+
+    void watch(QTextDocument *document)
+    {
+        QObject::disconnect(editWatch);
+        editWatch = QObject::connect(document,
+                                     &QTextDocument::contentsChange,
+                                     q,
+                                     [this](int position, int, int added) {
+                                         noteEdit(position, added);
+                                     });
+    }
+
+    void applyTabStops()
+    {
+        QTextDocument *doc = q->document();
+        QTextOption option = doc->defaultTextOption();
+        const qreal halfInch = halfInchTabStops();
+        if (option.tabStopDistance() == halfInch)
+            return;
+        option.setTabStopDistance(halfInch);
+        doc->setDefaultTextOption(option);
+    }
+
+    void applyPalette()
+    {
+        QPalette p = q->palette();
+        p.setColor(QPalette::Base, colors::toQColor(color));
+        p.setColor(QPalette::Text, colors::toQColor(fontColor));
+        // The selection stays visible while a search window has the focus.
+        p.setColor(QPalette::Inactive,
+                   QPalette::Highlight,
+                   p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive,
+                   QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::HighlightedText));
+        q->setPalette(p);
+    }
+
+    SourceRichEd *const q;
+    int repaintSuspended = 0;
+    int quiet = 0; // changed() is emitted once by the operation itself
+    int lastAnchor = -1;
+    int lastPosition = -1;
+    std::optional<QKeyCombination> swallow; // taken by a menu shortcut at its override
+    std::optional<QKeyCombination> asked;   // its override found no menu shortcut
+    std::int32_t color = colors::clWindow;
+    std::int32_t fontColor = colors::clBlack;
+    std::string fontName = fromQt(QString::fromUtf8(fonts::kGothic));
+    QMetaObject::Connection editWatch;
+    QTextDocument *blank = nullptr; // shown while the wrap mode changes between pages
+    bool loading = false;
+};
+
+} // namespace platform
