@@ -1,10 +1,12 @@
 #include "tests/support/WindowManager.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace testenv::x11 {
@@ -21,8 +23,9 @@ QString run(const QString &program, const QStringList &arguments, bool *ok = nul
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// A window manager names a live window of its own on the root window; one that was killed
-// leaves the name of a window that is gone.
+// A window manager names a window of its own on the root window, and that window names itself
+// the same way; one that ended leaves a name that is gone or, once its id is given out again,
+// belongs to a window that does not name itself.
 bool displayHasWindowManager()
 {
     static const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
@@ -30,8 +33,9 @@ bool displayHasWindowManager()
     if (!match.hasMatch())
         return false;
     bool alive = false;
-    run("xprop", {"-id", match.captured(1), "_NET_WM_NAME"}, &alive);
-    return alive;
+    const auto own = id.match(
+        run("xprop", {"-id", match.captured(1), "_NET_SUPPORTING_WM_CHECK"}, &alive));
+    return alive && own.hasMatch() && own.captured(1) == match.captured(1);
 }
 
 QProcess *g_openbox = nullptr;
@@ -66,14 +70,24 @@ std::string startWindowManager()
     if (openbox.isEmpty())
         return "openbox is not installed (scripts/install-deps.sh installs it)";
 
+    // openbox names itself on the root window before it is ready to manage windows, and a new
+    // openbox often gets the window id the last one left on the root window: the name alone
+    // cannot tell a ready window manager. What it runs after its start-up can.
+    static QTemporaryDir readyDir;
+    const QString ready = readyDir.filePath("ready");
     g_openbox = new QProcess;
     g_openbox->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     g_openbox->start(openbox,
-                     {"--config-file", QStringLiteral(QUORVA_TEST_DATA_DIR "/openbox/rc.xml")});
+                     {"--config-file",
+                      QStringLiteral(QUORVA_TEST_DATA_DIR "/openbox/rc.xml"),
+                      "--startup",
+                      "touch " + ready});
     qAddPostRoutine(stopOpenbox);
     if (!g_openbox->waitForStarted(10000))
         return "openbox did not start: " + g_openbox->errorString().toStdString();
-    if (!QTest::qWaitFor(displayHasWindowManager, 10000))
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(ready); }, 60000))
+        return "openbox did not finish its start-up within a minute";
+    if (!displayHasWindowManager())
         return "openbox did not take over the display";
     return {};
 }
@@ -137,7 +151,7 @@ void activate(const QWidget &window)
 
 bool makeActive(QWidget &window)
 {
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, 10000))
         return false;
     // A window manager just started, or a loaded machine, can let the first request pass; the
     // user would click again, and so does this.
