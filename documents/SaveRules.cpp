@@ -61,26 +61,27 @@ int presetFilterIndex(const platform::FilePath &currentName, int currentIndex)
     return currentIndex;
 }
 
-std::string saveChangesQuestion(const platform::FilePath &pageFile)
+QString saveChangesQuestion(const platform::FilePath &pageFile)
 {
-    return "ファイル \""_sj + pageFile.toText()
-           + "\" の内容が変更されています。     \n\n変更を保存しますか？"_sj;
+    return QStringLiteral("ファイル \"") + pageFile.toQt()
+           + QStringLiteral("\" の内容が変更されています。     \n\n変更を保存しますか？");
 }
 
-std::string fileNotFoundText(const platform::FilePath &path)
+QString fileNotFoundText(const platform::FilePath &path)
 {
-    return "ファイル \""_sj + path.toText()
-           + "\" が見つかりません。     \nパスとファイル名が正しいか確認してください。"_sj;
+    return QStringLiteral("ファイル \"") + path.toQt()
+           + QStringLiteral(
+               "\" が見つかりません。     \nパスとファイル名が正しいか確認してください。");
 }
 
-std::string openedStatus(const platform::FilePath &path)
+QString openedStatus(const platform::FilePath &path)
 {
-    return path.toText() + " を開きました。"_sj;
+    return path.toQt() + QStringLiteral(" を開きました。");
 }
 
-std::string savedStatus(const platform::FilePath &path)
+QString savedStatus(const platform::FilePath &path)
 {
-    return path.toText() + " を保存しました。"_sj;
+    return path.toQt() + QStringLiteral(" を保存しました。");
 }
 
 } // namespace documents::saverules

@@ -2,6 +2,8 @@
 
 #include "platform/Paths.h"
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,10 @@ platform::FilePath saveAsName(int filterIndex, const platform::FilePath &dialogN
 // an extension without a filter of its own keeps `currentIndex`.
 int presetFilterIndex(const platform::FilePath &currentName, int currentIndex);
 
-std::string saveChangesQuestion(const platform::FilePath &pageFile);
-std::string fileNotFoundText(const platform::FilePath &path);
-std::string openedStatus(const platform::FilePath &path);
-std::string savedStatus(const platform::FilePath &path);
+// The texts that name a file carry the name as it is, whatever characters it holds.
+QString saveChangesQuestion(const platform::FilePath &pageFile);
+QString fileNotFoundText(const platform::FilePath &path);
+QString openedStatus(const platform::FilePath &path);
+QString savedStatus(const platform::FilePath &path);
 
 } // namespace documents::saverules

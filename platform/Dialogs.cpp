@@ -2,8 +2,8 @@
 
 #include "platform/Cp932.h"
 #include "platform/FontDialog.h"
-#include "platform/PrintSetupDialog.h"
 #include "platform/ModalWindows.h"
+#include "platform/PrintSetupDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -141,7 +141,7 @@ public:
             belongToWindowInUse(box);
         box.setWindowTitle(toQt(request.title));
         box.setTextFormat(Qt::PlainText);
-        box.setText(toQt(request.text));
+        box.setText(request.text);
         switch (request.icon) {
         case MsgIcon::None:
             box.setIcon(QMessageBox::NoIcon);
@@ -343,6 +343,12 @@ MsgResult messageBox(QWidget *owner,
                      const std::string &title,
                      MsgButtons buttons,
                      MsgIcon icon)
+{
+    return messageBox(owner, toQt(text), title, buttons, icon);
+}
+
+MsgResult messageBox(
+    QWidget *owner, const QString &text, const std::string &title, MsgButtons buttons, MsgIcon icon)
 {
     return dialogs().messageBox({owner, title, text, buttons, icon});
 }

@@ -24,7 +24,8 @@ struct MessageRequest
 {
     QWidget *owner = nullptr; // nullptr: no owner window (the desktop)
     std::string title;
-    std::string text;
+    // The system's texts are CP932; a text that names a file carries the name as it is.
+    QString text;
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
 };
@@ -88,9 +89,15 @@ DialogProvider &dialogs();
 // Installs a provider (not owned); nullptr restores Qt's dialogs.
 void setDialogProvider(DialogProvider *provider);
 
-// A message box: the Windows MessageBox call's arguments.
+// A message box: the Windows MessageBox call's arguments; `text` is CP932.
 MsgResult messageBox(QWidget *owner,
                      const std::string &text,
+                     const std::string &title,
+                     MsgButtons buttons,
+                     MsgIcon icon);
+// The same for a text that names a file, which may hold characters CP932 cannot.
+MsgResult messageBox(QWidget *owner,
+                     const QString &text,
                      const std::string &title,
                      MsgButtons buttons,
                      MsgIcon icon);

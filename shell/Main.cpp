@@ -403,6 +403,11 @@ void TMainForm::setStatus(const std::string &text)
     setPanelText(3, text);
 }
 
+void TMainForm::setStatus(const QString &text)
+{
+    m_panels[3]->setText(text);
+}
+
 void TMainForm::hideMessagePane()
 {
     CompileListBox->hide();

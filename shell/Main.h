@@ -97,6 +97,7 @@ private:
     void setModifiedMark(bool modified) override;
     void showCaretPosition() override;
     void setStatus(const std::string &text) override;
+    void setStatus(const QString &text) override;
     void hideMessagePane() override;
     int programType() const override;
     void processMessages() override;

@@ -294,6 +294,8 @@ TEST_F(FileCommandsTest, NamesCp932CannotHoldAreOpenedSavedAndRememberedAsTheyAr
     type("x");
     files->FileMenuSaveClick();
     EXPECT_EQ(bytesOf(a), "xclass A {}\r\n");
+    EXPECT_EQ(window->status.toStdString(), a.native() + " を保存しました。")
+        << "the status bar shows the name as it is";
 
     dialogs.fileAnswers = {{path("Ünïcödé 표.txt"), 1}};
     files->FileMenuSaveAsClick();

@@ -92,16 +92,17 @@ TEST(FileCommandTexts, AreTheSystemsOwn)
               "HTMLファイル （*.html）|*.html|テキストファイル （*.txt）|*.txt");
     const platform::FilePath path = fp("/w/ソース.java");
     EXPECT_EQ(
-        utf8(saverules::saveChangesQuestion(path)),
+        saverules::saveChangesQuestion(path).toStdString(),
         "ファイル \"/w/ソース.java\" の内容が変更されています。     \n\n変更を保存しますか？");
-    EXPECT_EQ(utf8(saverules::fileNotFoundText(path)),
+    EXPECT_EQ(saverules::fileNotFoundText(path).toStdString(),
               "ファイル \"/w/ソース.java\" が見つかりません。     \n"
               "パスとファイル名が正しいか確認してください。");
-    EXPECT_EQ(utf8(saverules::openedStatus(path)), "/w/ソース.java を開きました。");
-    EXPECT_EQ(utf8(saverules::savedStatus(path)), "/w/ソース.java を保存しました。");
+    EXPECT_EQ(saverules::openedStatus(path).toStdString(), "/w/ソース.java を開きました。");
+    EXPECT_EQ(saverules::savedStatus(path).toStdString(), "/w/ソース.java を保存しました。");
     EXPECT_EQ(saverules::messageTitle(), "Quorva");
     // A character CP932 cannot hold shows as "?" in the system's texts.
-    EXPECT_EQ(utf8(saverules::savedStatus(fp("/w/café.java"))), "/w/caf?.java を保存しました。");
+    EXPECT_EQ(saverules::savedStatus(fp("/w/café한.java")).toStdString(),
+              "/w/café한.java を保存しました。");
 }
 
 TEST(Templates, ApplicationAppletAndPageAreExact)

@@ -251,11 +251,11 @@ TEST(QtMessageBox, BreaksLinesOnlyWhereTheTextDoes)
     const struct
     {
         const char *what;
-        std::string text;
+        QString text;
         bool fitsTheScreen;
     } cases[] = {
         {"the save question", documents::saverules::saveChangesQuestion(fp(longPath)), true},
-        {"a short message", "コンパイルするコードがありません。     "_sj, true},
+        {"a short message", QStringLiteral("コンパイルするコードがありません。     "), true},
         {"a line wider than the screen",
          documents::saverules::saveChangesQuestion(fp(tooWide)),
          false},
@@ -278,7 +278,7 @@ TEST(QtMessageBox, BreaksLinesOnlyWhereTheTextDoes)
                 EXPECT_TRUE(box.rect().contains(label->geometry()));
                 if (c.fitsTheScreen) {
                     const QFontMetrics metrics(label->font());
-                    for (QString line : platform::toQt(c.text).split('\n')) {
+                    for (QString line : c.text.split('\n')) {
                         while (line.endsWith(' '))
                             line.chop(1);
                         EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())

@@ -28,7 +28,16 @@ public:
         panels[1] = modified ? "変更あり"_sj : std::string();
     }
     void showCaretPosition() override { panels[0] = editor::CaretPosText(m_editor); }
-    void setStatus(const std::string &text) override { panels[3] = text; }
+    void setStatus(const std::string &text) override
+    {
+        panels[3] = text;
+        status = platform::toQt(text);
+    }
+    void setStatus(const QString &text) override
+    {
+        panels[3] = platform::fromQt(text);
+        status = text;
+    }
     void hideMessagePane() override { paneHidden = true; }
     int programType() const override { return type; }
     void processMessages() override { QCoreApplication::processEvents(); }
@@ -39,6 +48,7 @@ public:
     platform::FilePath currentPagePath() const override { return {}; }
 
     QString caption;
+    QString status; // panel 3 as shown
     std::array<std::string, 4> panels{"       1:   1", "", "挿入"_sj, ""};
     bool paneHidden = false;
     int type = 0; // 0 applet, 1 application

@@ -21,8 +21,11 @@ ScriptedDialogs::~ScriptedDialogs()
 
 platform::MsgResult ScriptedDialogs::messageBox(const platform::MessageRequest &request)
 {
-    messages.push_back(
-        {request.owner, utf8(request.title), utf8(request.text), request.buttons, request.icon});
+    messages.push_back({request.owner,
+                        utf8(request.title),
+                        request.text.toStdString(),
+                        request.buttons,
+                        request.icon});
     if (messageAnswers.empty()) {
         ADD_FAILURE() << "unscripted message box: " << messages.back().title << " / "
                       << messages.back().text;
