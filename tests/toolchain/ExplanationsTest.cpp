@@ -164,7 +164,11 @@ TEST_F(LearnerErrors, EveryCompileErrorOfALearnerIsExplainedInEachLanguageOfJava
                                                   classes.toStdString()};
             for (const auto &[name, id] : expected)
                 arguments.push_back((folder + "/" + QString::fromStdString(name)).toStdString());
-            const auto run = RunCaptured(JavacPath(binDir), arguments, kCompileFolder);
+            // Run in a folder of its own: javac leaves a file of its arguments where it runs when
+            // it goes on past errors.
+            const auto run = RunCaptured(JavacPath(binDir),
+                                         arguments,
+                                         platform::FilePath::fromQt(classes));
             std::map<std::string, QString> got;
             for (const std::string &line : SplitOutputLines(run.output)) {
                 const CompilerPosition p = ParseCompilerMessage(line);
