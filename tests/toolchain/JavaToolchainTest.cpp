@@ -75,6 +75,19 @@ protected:
         return folder() / fileName;
     }
     platform::FilePath folder() const { return platform::FilePath::fromQt(dir) / ""; }
+    // A run of `file` as an application, its script in the private temporary folder.
+    RunRequest applicationRun(const platform::FilePath &file) const
+    {
+        RunRequest request;
+        request.BinDir = binDir;
+        request.CurrentFile = file;
+        request.CurrentDir = folder();
+        request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
+        request.PifPath = platform::folders::privateTempDir() / "~$$.pif";
+        request.RetFile = "~ret.tmp";
+        request.ProgramType = 1;
+        return request;
+    }
 
     platform::FilePath binDir;
     QString dir;
@@ -227,14 +240,8 @@ TEST_F(JavaToolchain, FoldersWithBlanksAndCharactersCp932CannotHoldDoNoHarm)
     const QString log = testenv::freshDir("terminal log") + "/log.txt";
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
     ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
-    RunRequest request;
+    RunRequest request = applicationRun(file);
     request.BinDir = spacedBin;
-    request.CurrentFile = file;
-    request.CurrentDir = folder();
-    request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
-    request.PifPath = platform::folders::privateTempDir() / "~$$.pif";
-    request.RetFile = "~ret.tmp";
-    request.ProgramType = 1;
     ScriptedDialogs dialogs;
     RunProgram(nullptr, request);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -251,13 +258,7 @@ TEST_F(JavaToolchain, AMainFileWhoseNameIsNoClassNameIsNotRun)
     for (const char *name : {"-version.java", "class.java", "1st.java", "my-prog.java"}) {
         SCOPED_TRACE(name);
         const platform::FilePath file = sourceIn("not a class", data("application.java"), name);
-        RunRequest request;
-        request.BinDir = binDir;
-        request.CurrentFile = file;
-        request.CurrentDir = folder();
-        request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
-        request.RetFile = "~ret.tmp";
-        request.ProgramType = 1;
+        const RunRequest request = applicationRun(file);
         ScriptedDialogs dialogs;
         dialogs.messageAnswers = {platform::MsgResult::OK};
         RunProgram(nullptr, request);
@@ -274,13 +275,8 @@ TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
 {
     const platform::FilePath file = sourceIn("run applet", data("applet.java"));
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
-    RunRequest request;
-    request.BinDir = binDir;
-    request.CurrentFile = file;
-    request.CurrentDir = folder();
+    RunRequest request = applicationRun(file);
     request.HtmlFile = folder() / "gone.html";
-    request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
-    request.RetFile = "~ret.tmp";
     request.ProgramType = 0;
 
     ScriptedDialogs dialogs;
@@ -312,13 +308,7 @@ TEST_F(JavaToolchain, CtrlCEndsTheProgramInTheTerminalAndKeepsThePause)
     ScopedEnv terminal("TERMINAL", QUORVA_TEST_TERMINAL);
     ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
     ScopedEnv scriptEnv("QUORVA_TEST_TERMINAL_SCRIPT", (log + ".script").toLocal8Bit());
-    RunRequest request;
-    request.BinDir = binDir;
-    request.CurrentFile = file;
-    request.CurrentDir = folder();
-    request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
-    request.RetFile = "~ret.tmp";
-    request.ProgramType = 1;
+    const RunRequest request = applicationRun(file);
     ScriptedDialogs dialogs;
     const RunOutcomeText outcome = RunProgram(nullptr, request);
     const std::string shown = testenv::readFile(log);
