@@ -159,6 +159,30 @@ std::optional<Failure> readContent(const FilePath &name, std::string &bytes)
     }
 }
 
+std::string readTail(const FilePath &name, std::size_t limit)
+{
+    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st
+    {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const auto size = std::size_t(st.st_size);
+    if (size > limit && ::lseek(fd.get(), off_t(size - limit), SEEK_SET) < 0)
+        return {};
+    std::string bytes(std::min(size, limit), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
 std::optional<Failure> replaceContent(const FilePath &name, std::string_view bytes)
 {
     const QByteArray target = local(resolveLinks(name));

@@ -33,6 +33,8 @@ std::vector<std::string> folderEntries(const FilePath &folder);
 
 // The whole content of a file.
 std::optional<Failure> readContent(const FilePath &name, std::string &bytes);
+// The last `limit` bytes of a regular file (all of a shorter one); empty when it cannot be read.
+std::string readTail(const FilePath &name, std::size_t limit);
 
 // Replaces the file's content so that it is either the old content or the new one, never a
 // torn mix: the bytes go to a new file in the same folder, are flushed to the disk, and that

@@ -7,7 +7,15 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <QDir>
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
 #include <langinfo.h>
+#include <signal.h>
 
 namespace platform::process {
 
@@ -145,6 +153,112 @@ RunCapturedResult runCaptured(const FilePath &program,
     result.exitCode = child.exitCode();
     result.output.assign(collected.constData(), std::size_t(collected.size()));
     return result;
+}
+
+namespace {
+
+std::string procStat(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The state letter of a process (after its name); '\0' when there is no such process.
+char processState(const std::string &stat)
+{
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '\0' : stat[close + 2];
+}
+
+bool alive(char state)
+{
+    return state != '\0' && state != 'Z' && state != 'X';
+}
+
+// The live processes of `group` in `session`, looked up in /proc.
+bool groupHasMemberIn(long group, long session, bool requireAlive)
+{
+    if (const auto leader = processIds(group);
+        leader && leader->group == group && (session == 0 || leader->session == session)
+        && (!requireAlive || alive(processState(procStat(group)))))
+        return true;
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const long pid = entry.toLong(&number);
+        if (!number)
+            continue;
+        const std::string stat = procStat(pid);
+        const auto ids = parseProcessStat(stat);
+        if (ids && ids->group == group && (session == 0 || ids->session == session)
+            && (!requireAlive || alive(processState(stat))))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<ProcessIds> parseProcessStat(std::string_view stat)
+{
+    // "pid (name) state ppid pgrp session ...": the name may hold blanks and parentheses, so
+    // the fields are counted from its last ")".
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    const auto number = [](std::string_view text, long &value) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return ec == std::errc() && end == text.data() + text.size() && value > 0;
+    };
+    ProcessIds ids;
+    const std::size_t blank = stat.find(' ');
+    if (blank == std::string_view::npos || !number(stat.substr(0, blank), ids.pid))
+        return std::nullopt;
+    std::vector<std::string_view> fields;
+    std::string_view rest = stat.substr(close + 1);
+    while (!rest.empty() && fields.size() < 4) {
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        if (end > 0)
+            fields.push_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    if (fields.size() < 4 || !number(fields[2], ids.group) || !number(fields[3], ids.session))
+        return std::nullopt;
+    return ids;
+}
+
+std::optional<ProcessIds> processIds(long pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    return parseProcessStat(procStat(pid));
+}
+
+bool processGroupAlive(long group)
+{
+    if (group <= 0 || (::kill(pid_t(-group), 0) != 0 && errno == ESRCH))
+        return false;
+    return groupHasMemberIn(group, 0, true);
+}
+
+bool endProgram(const ProcessIds &recorded)
+{
+    if (recorded.pid <= 0 || recorded.session <= 0)
+        return false;
+    if (recorded.group == recorded.pid) {
+        // A process group cannot get its id again while any member is left, and all members
+        // share the session: one member in the recorded session makes the group the program's.
+        // Members that have ended already need no signal.
+        if (!groupHasMemberIn(recorded.group, recorded.session, true))
+            return false;
+        return ::kill(pid_t(-recorded.group), SIGKILL) == 0;
+    }
+    const auto now = processIds(recorded.pid);
+    if (!now || now->session != recorded.session || now->group != recorded.group)
+        return false;
+    return ::kill(pid_t(recorded.pid), SIGKILL) == 0;
 }
 
 bool runAndWait(const FilePath &program,

@@ -2,6 +2,7 @@
 
 #include "platform/FilePath.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,30 @@ RunCapturedResult runCaptured(const FilePath &program,
 bool runAndWait(const FilePath &program,
                 const std::vector<std::string> &arguments,
                 const FilePath &folder);
+
+// A process as the system knows it: its id, its process group and its session.
+struct ProcessIds
+{
+    long pid = 0;
+    long group = 0;
+    long session = 0;
+
+    bool operator==(const ProcessIds &) const = default;
+};
+
+// The ids of a running (or not yet reaped) process; none when there is no such process.
+std::optional<ProcessIds> processIds(long pid);
+// The ids from the text of /proc/<pid>/stat; none when it is not such a text.
+std::optional<ProcessIds> parseProcessStat(std::string_view stat);
+
+// True while some process of the group is alive (not yet ended); one that has ended but is not
+// yet reaped by its parent does not count.
+bool processGroupAlive(long group);
+
+// Ends the process recorded as `recorded` at once (SIGKILL), with every process it started: the
+// whole process group when it leads one of its own, else only the process. Nothing is signalled
+// unless a process of that group (or that process) still belongs to the recorded session, so a
+// process id the system has handed out again is never touched. True when something was signalled.
+bool endProgram(const ProcessIds &recorded);
 
 } // namespace platform::process

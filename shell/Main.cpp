@@ -59,6 +59,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     CompileListBox->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
     CompileListBox->setMinimumHeight(12);
     CompileListBox->setUniformItemSizes(true);
+    ExplainLabel->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
 
     FontUpDown->setRange(8, 30);
     FontUpDown->setBuddy(FontEdit);
@@ -108,6 +109,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     m_java = std::make_unique<toolchain::JavaCommands>(*m_pages,
                                                        *m_files,
                                                        *CompileListBox,
+                                                       *ExplainLabel,
                                                        *Splitter1,
                                                        toolchainHost,
                                                        ExpandLongPath(GetTempFolder()) + "~$$.sh");
@@ -248,12 +250,14 @@ void TMainForm::ConnectHandlers()
     onOpen(ToolMenu, handler(environment, &integration::EnvironmentCommands::ToolMenuClick));
     on(ToolMenuCompile, handler(java, &toolchain::JavaCommands::ToolMenuCompileClick));
     on(ToolMenuDo, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
+    on(ToolMenuStop, handler(java, &toolchain::JavaCommands::ToolMenuStopClick));
     on(ToolMenuEnv, handler(environment, &integration::EnvironmentCommands::ToolMenuEnvClick));
     on(ToolMenuSetLink,
        handler(environment, &integration::EnvironmentCommands::ToolMenuSetLinkClick));
     on(ToolMenuDelLink,
        handler(environment, &integration::EnvironmentCommands::ToolMenuDelLinkClick));
     onButton(RunButton, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
+    onButton(StopButton, handler(java, &toolchain::JavaCommands::ToolMenuStopClick));
 
     // Help
     on(HelpMenuHelp, [this] { guarded([&] { info::HelpMenuHelpClick(this); }); });
@@ -421,6 +425,12 @@ int TMainForm::programType() const
 void TMainForm::processMessages()
 {
     QCoreApplication::processEvents();
+}
+
+void TMainForm::setStopEnabled(bool enabled)
+{
+    StopButton->setEnabled(enabled);
+    ToolMenuStop->setEnabled(enabled);
 }
 
 void TMainForm::closeWindow()

@@ -101,6 +101,7 @@ private:
     void hideMessagePane() override;
     int programType() const override;
     void processMessages() override;
+    void setStopEnabled(bool enabled) override;
     void closeWindow() override;
     void setCaretText(const std::string &text) override;
     void setEditModeText(const std::string &text) override;

@@ -78,7 +78,12 @@ bool ReportCanCompile(QWidget *owner, CompileCheck check)
 
 std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile)
 {
-    return {"-encoding", "windows-31j", sourceFile.native()};
+    std::string folder = sourceFile.folder().native();
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty() || folder.find(':') != std::string::npos)
+        return {"-encoding", "windows-31j", sourceFile.native()};
+    return {"-encoding", "windows-31j", "-sourcepath", folder, sourceFile.native()};
 }
 
 CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,

@@ -38,8 +38,10 @@ MessageText CanCompileMessage(CompileCheck check);
 // Shows the warning for a failed precondition; true when the compile may go on.
 bool ReportCanCompile(QWidget *owner, CompileCheck check);
 
-// javac's arguments: the sources are CP932, which javac does not assume by itself. The file
-// stays one argument even when its path holds blanks.
+// javac's arguments: the sources are CP932, which javac does not assume by itself; the file's
+// folder is the source path, so that classes in files beside it are found and compiled with it.
+// The file stays one argument even when its path holds blanks. A folder whose name holds the
+// path separator ":" cannot be a source path: the file is then compiled alone.
 std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile);
 // javac runs in the root folder.
 inline const platform::FilePath kCompileFolder = platform::FilePath::fromNative("/");

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 
@@ -111,6 +112,123 @@ int FirstErrorIndex(const std::vector<std::string> &lines)
             return int(i);
     }
     return -1;
+}
+
+std::string StackFrame::packageName() const
+{
+    const std::size_t dot = className.rfind('.');
+    return dot == std::string::npos ? std::string() : className.substr(0, dot);
+}
+
+namespace {
+
+bool isIdentifierByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 || std::isalnum(b) || c == '_' || c == '$';
+}
+
+// A qualified Java name: identifiers joined by dots.
+bool isQualifiedName(std::string_view name)
+{
+    if (name.empty() || name.front() == '.' || name.back() == '.')
+        return false;
+    char previous = '.';
+    for (char c : name) {
+        if (c == '.') {
+            if (previous == '.')
+                return false;
+        } else if (!isIdentifierByte(c)
+                   || (previous == '.' && std::isdigit(static_cast<unsigned char>(c)))) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
+// The name a throwable's line starts with, when it is one: a qualified name whose last part
+// names an exception or an error, followed by the end of the line or ": ".
+std::string throwableAt(std::string_view text)
+{
+    const std::size_t end = std::min(text.find(':'), text.size());
+    const std::string_view name = text.substr(0, end);
+    if (end < text.size() && text.substr(end, 2) != ": " && end + 1 != text.size())
+        return {};
+    if (!isQualifiedName(name))
+        return {};
+    const std::string_view simple = name.substr(
+        name.rfind('.') == std::string_view::npos ? 0 : name.rfind('.') + 1);
+    if (!simple.ends_with("Exception") && !simple.ends_with("Error") && simple != "Throwable")
+        return {};
+    // java.lang's own are always printed with their package: a bare "Error:" is someone's word.
+    if (name == "Error" || name == "Exception" || name == "Throwable")
+        return {};
+    return std::string(name);
+}
+
+} // namespace
+
+std::optional<StackFrame> ParseStackFrame(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    if (i == 0 || line.substr(i, 3) != "at ")
+        return std::nullopt;
+    line.remove_prefix(i + 3);
+    const std::size_t open = line.find('(');
+    if (open == std::string_view::npos || !line.ends_with(')'))
+        return std::nullopt;
+    std::string_view method = line.substr(0, open);
+    // Module and class loader names come before the last "/".
+    if (const std::size_t slash = method.rfind('/'); slash != std::string_view::npos)
+        method.remove_prefix(slash + 1);
+    const std::size_t dot = method.rfind('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    // Constructors and static initialisers are frames as any method's.
+    const std::string_view methodName = method.substr(dot + 1);
+    if (!isQualifiedName(method.substr(0, dot))
+        || !(methodName == "<init>" || methodName == "<clinit>" || isQualifiedName(methodName)))
+        return std::nullopt;
+    const std::string_view source = line.substr(open + 1, line.size() - open - 2);
+    const std::size_t colon = source.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    int number = 0;
+    const std::string_view digits = source.substr(colon + 1);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (ec != std::errc() || end != digits.data() + digits.size() || number <= 0)
+        return std::nullopt;
+    return StackFrame{std::string(method.substr(0, dot)),
+                      std::string(source.substr(0, colon)),
+                      number};
+}
+
+std::string ExceptionClassOf(std::string_view line)
+{
+    static constexpr std::string_view thread = "Exception in thread \"";
+    if (line.starts_with(thread)) {
+        // The thread's name may hold anything, quotes too: the throwable is the first name after
+        // a "\" " that reads as one.
+        for (std::size_t close = line.find("\" ", thread.size()); close != std::string_view::npos;
+             close = line.find("\" ", close + 1)) {
+            if (std::string name = throwableAt(line.substr(close + 2)); !name.empty())
+                return name;
+        }
+        return {};
+    }
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == '\t')
+        ++i;
+    line.remove_prefix(i);
+    for (std::string_view prefix :
+         {std::string_view("Caused by: "), std::string_view("Suppressed: ")}) {
+        if (line.starts_with(prefix))
+            return throwableAt(line.substr(prefix.size()));
+    }
+    return i == 0 ? throwableAt(line) : std::string();
 }
 
 } // namespace toolchain

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Reading the compiler's messages: file and line of a message, and which output means errors.
-// Lines are as javac wrote them, in the locale's encoding (UTF-8): the file names in them are
-// the file system's own.
+// Reading the compiler's messages: file and line of a message, and which output means errors;
+// and the stack traces a program prints when it fails. Lines are as javac and java wrote them,
+// in the locale's encoding (UTF-8): the file names in them are the file system's own.
 namespace toolchain {
 
 // 1-based position of the n-th occurrence of c in text; 0 when there are fewer than n.
@@ -34,5 +35,28 @@ std::vector<std::string> SplitOutputLines(std::string_view output);
 
 // Index of the first line that names a position and is not a warning; -1 when there is none.
 int FirstErrorIndex(const std::vector<std::string> &lines);
+
+// One line of a stack trace that names its source: "\tat pkg.Class.method(File.java:12)", the
+// class name possibly after a module ("java.base/") or class loader ("app//") prefix.
+struct StackFrame
+{
+    std::string className; // pkg.Class (an inner class as Outer$Inner)
+    std::string fileName;  // File.java
+    int line = -1;
+
+    std::string packageName() const; // "pkg", empty for the unnamed package
+    bool operator==(const StackFrame &) const = default;
+};
+
+// The frame a line names; none for other lines and for frames without a file and line
+// ("Native Method", "Unknown Source").
+std::optional<StackFrame> ParseStackFrame(std::string_view line);
+
+// The throwable a line of a stack trace begins with, as java prints it: the uncaught exception
+// ("Exception in thread \"main\" java.lang.ArithmeticException: / by zero"), its cause
+// ("Caused by: ..."), a suppressed one ("\tSuppressed: ..."), or printStackTrace's first line
+// ("java.lang.NullPointerException"). The class name (java.lang.ArithmeticException); empty
+// when the line begins none.
+std::string ExceptionClassOf(std::string_view line);
 
 } // namespace toolchain

@@ -4,15 +4,19 @@
 #include "documents/FileIO.h"
 #include "documents/Pages.h"
 #include "documents/SubFileHistory.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/SourceRichEd.h"
 #include "toolchain/Compile.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/Html.h"
+#include "toolchain/RunMessages.h"
 #include "toolchain/RunScript.h"
 #include "toolchain/ToolchainHost.h"
 
+#include <QFileSystemWatcher>
+#include <QLabel>
 #include <QListWidget>
 #include <QSplitter>
 
@@ -23,12 +27,13 @@ namespace toolchain {
 JavaCommands::JavaCommands(documents::Pages &pages,
                            documents::FileCommands &files,
                            QListWidget &pane,
+                           QLabel &explanation,
                            QSplitter &splitter,
                            ToolchainHost &host,
                            const platform::FilePath &batchPath)
     : m_pages(pages)
     , m_files(files)
-    , m_pane(pane, *host.dialogOwner())
+    , m_pane(pane, explanation, *host.dialogOwner())
     , m_splitter(splitter)
     , m_host(host)
     , m_batchPath(batchPath)
@@ -108,9 +113,7 @@ void JavaCommands::CompileAndRun(bool run)
     QListWidget &list = m_pane.list();
     if (result.hasErrors || !result.lines.empty()) {
         m_pane.fill(result.lines);
-        list.show();
-        const int total = m_splitter.height() - m_splitter.handleWidth();
-        m_splitter.setSizes({std::max(0, total - 52), 52});
+        ShowPane();
         if (result.hasErrors)
             GoToCompilerMessage(MessageMode::FirstError);
     } else {
@@ -125,16 +128,114 @@ void JavaCommands::CompileAndRun(bool run)
     if (!run || result.hasErrors)
         return;
 
+    // What the program's errors are read against, as it was run: the user may open another
+    // main file while the program runs.
+    const platform::FilePath mainFile = currentFile;
+    const std::vector<std::string> mainSource = m_pages.PageLines(0);
+    const platform::FilePath batchPath = BatchPathAt(int(m_running.size()));
     RunRequest request;
     request.BinDir = m_host.binDir();
     request.CurrentFile = currentFile;
     request.CurrentDir = m_pages.CurrentDir();
     request.HtmlFile = htmlFile;
-    request.BatchPath = m_batchPath;
-    request.PifPath = m_pifPath;
+    request.BatchPath = batchPath;
+    request.PifPath = batchPath == m_batchPath ? m_pifPath : batchPath.withExtension(".pif");
     request.RetFile = m_retFile;
     request.ProgramType = m_host.programType();
-    RunProgram(m_host.dialogOwner(), request);
+
+    if (!m_watcher) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(m_watcher.get(),
+                         &QFileSystemWatcher::directoryChanged,
+                         m_watcher.get(),
+                         [this] { UpdateStopCommand(); });
+    }
+    if (m_running.empty())
+        m_watcher->addPath(m_batchPath.folder().toQt());
+    m_running.push_back(PidFilePath(batchPath));
+    RunOutcomeText outcome;
+    try {
+        outcome = RunProgram(m_host.dialogOwner(), request);
+    } catch (...) {
+        m_running.pop_back();
+        UpdateStopCommand();
+        throw;
+    }
+    m_running.pop_back();
+    if (m_running.empty())
+        m_watcher->removePaths(m_watcher->directories());
+    UpdateStopCommand();
+
+    if (outcome.ran && !outcome.errors.empty()) {
+        ShowRunErrors(RunErrorMessages(outcome.errors,
+                                       mainFile,
+                                       mainSource,
+                                       [](const platform::FilePath &file) {
+                                           return platform::paths::fileExists(file);
+                                       }));
+    }
+}
+
+void JavaCommands::ShowPane()
+{
+    m_pane.list().show();
+    const int explanation = m_pane.explanationHeight();
+    const int total = m_splitter.height() - 2 * m_splitter.handleWidth();
+    m_splitter.setSizes({std::max(0, total - 52 - explanation), 52, explanation});
+}
+
+void JavaCommands::ShowRunErrors(const std::vector<PaneMessage> &messages)
+{
+    if (messages.empty())
+        return;
+    QListWidget &list = m_pane.list();
+    const int first = list.count();
+    m_pane.append(messages);
+    ShowPane();
+    const int row = m_pane.firstRunPosition(first);
+    list.setCurrentRow(row < 0 ? first : row);
+    if (row < 0)
+        return;
+    MessagePane::storedPosition(list.item(row), m_errorFile, m_errorLine);
+    GoToPosition();
+}
+
+platform::FilePath JavaCommands::BatchPathAt(int depth) const
+{
+    if (depth == 0)
+        return m_batchPath;
+    return m_batchPath.folder()
+           / (m_batchPath.fileName().withExtension("").native() + std::to_string(depth + 1) + ".sh");
+}
+
+void JavaCommands::ToolMenuStopClick()
+{
+    for (const platform::FilePath &pidFile : m_running) {
+        std::string record;
+        if (platform::files::readContent(pidFile, record))
+            continue;
+        if (const auto program = ReadPidFileText(record))
+            platform::process::endProgram(*program);
+    }
+}
+
+bool JavaCommands::ProgramRunning() const
+{
+    // A record appears, whole, when a program starts and goes when it has ended.
+    for (const platform::FilePath &pidFile : m_running) {
+        if (platform::paths::fileExists(pidFile))
+            return true;
+    }
+    return false;
+}
+
+void JavaCommands::UpdateStopCommand()
+{
+    const bool running = ProgramRunning();
+    if (running == m_stopEnabled)
+        return;
+    m_stopEnabled = running;
+    m_host.setStopEnabled(running);
 }
 
 void JavaCommands::ParseCompilerMessage(const std::string &text)
@@ -158,11 +259,17 @@ void JavaCommands::GoToCompilerMessage(MessageMode mode)
         const QListWidgetItem *item = list.currentItem();
         if (!item || !item->isSelected())
             return;
-        ParseCompilerMessage(MessagePane::itemLine(item));
+        // A run's item knows where it leads; a compiler's line says it.
+        if (!MessagePane::storedPosition(item, m_errorFile, m_errorLine))
+            ParseCompilerMessage(MessagePane::itemLine(item));
         if (m_errorFile.isEmpty() || m_errorLine == -1)
             return;
     }
+    GoToPosition();
+}
 
+void JavaCommands::GoToPosition()
+{
     m_pages.StorePage();
     bool shown = false;
     for (int i = 0; i < m_pages.count() && !shown; ++i) {

@@ -2,9 +2,13 @@
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "toolchain/CompilerMessages.h"
+#include "toolchain/Explanations.h"
+#include "toolchain/RunMessages.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -13,11 +17,32 @@
 
 namespace toolchain {
 
-MessagePane::MessagePane(QListWidget &list, QWidget &window)
+namespace {
+
+// What an item of a run carries; the compiler's lines carry nothing and are read from their text.
+enum Role { RunRole = Qt::UserRole, FileRole, LineRole, HeadRole, ExplainRole };
+
+QString placeholderText()
+{
+    return QStringLiteral("メッセージを選ぶと、ここにその説明が出ます。");
+}
+
+} // namespace
+
+MessagePane::MessagePane(QListWidget &list, QLabel &explanation, QWidget &window)
     : m_list(list)
+    , m_explanation(explanation)
     , m_window(window)
 {
     m_list.viewport()->installEventFilter(this);
+    m_list.installEventFilter(this);
+    m_explanation.setVisible(!m_list.isHidden());
+    m_explanation.setWordWrap(true);
+    m_explanation.setTextFormat(Qt::PlainText);
+    m_explanation.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_explanation.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(&m_list, &QListWidget::currentRowChanged, this, [this] { showExplanation(); });
+    showExplanation();
 }
 
 void MessagePane::clear()
@@ -25,6 +50,7 @@ void MessagePane::clear()
     m_list.clear();
     m_list.setToolTip(QString());
     m_hintItem = -1;
+    showExplanation();
 }
 
 void MessagePane::fill(const std::vector<std::string> &lines)
@@ -34,6 +60,96 @@ void MessagePane::fill(const std::vector<std::string> &lines)
     for (const std::string &line : lines)
         items << platform::cp932::decodeLocal(line);
     m_list.addItems(items);
+}
+
+void MessagePane::append(const std::vector<PaneMessage> &messages)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(messages.size()));
+    for (const PaneMessage &m : messages)
+        texts << platform::cp932::decodeLocal(m.text);
+    const int first = m_list.count();
+    m_list.addItems(texts);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const PaneMessage &m = messages[i];
+        QListWidgetItem *item = m_list.item(first + int(i));
+        item->setData(RunRole, true);
+        if (m.hasPosition()) {
+            item->setData(FileRole, QByteArray::fromStdString(m.file.native()));
+            item->setData(LineRole, m.line);
+        }
+        if (m.head)
+            item->setData(HeadRole, true);
+        if (!m.explainText.empty())
+            item->setData(ExplainRole, platform::cp932::decodeLocal(m.explainText));
+    }
+}
+
+bool MessagePane::storedPosition(const QListWidgetItem *item, platform::FilePath &file, int &line)
+{
+    if (!item || !item->data(RunRole).toBool())
+        return false;
+    file = platform::FilePath::fromNative(item->data(FileRole).toByteArray().toStdString());
+    line = item->data(LineRole).isValid() ? item->data(LineRole).toInt() : -1;
+    return true;
+}
+
+int MessagePane::firstRunPosition(int from) const
+{
+    for (int row = std::max(0, from); row < m_list.count(); ++row) {
+        const QListWidgetItem *item = m_list.item(row);
+        if (item->data(RunRole).toBool() && item->data(LineRole).isValid())
+            return row;
+    }
+    return -1;
+}
+
+int MessagePane::headRow(int row) const
+{
+    for (int r = std::min(row, m_list.count() - 1); r >= 0; --r) {
+        const QListWidgetItem *item = m_list.item(r);
+        if (item->data(RunRole).toBool()) {
+            if (item->data(HeadRole).toBool())
+                return r;
+        } else if (ParseCompilerMessage(itemLine(item)).hasPosition()) {
+            return r;
+        }
+    }
+    return -1;
+}
+
+QString MessagePane::explanation(int row) const
+{
+    const int head = headRow(row);
+    if (head < 0)
+        return {};
+    const QListWidgetItem *item = m_list.item(head);
+    QString text;
+    if (!item->data(RunRole).toBool())
+        text = CompilerMessageText(item->text());
+    else if (item->data(ExplainRole).isValid())
+        text = item->data(ExplainRole).toString();
+    else
+        text = item->text();
+    const auto found = Explanations().explain(text);
+    return found ? found->text : QString();
+}
+
+int MessagePane::explanationHeight() const
+{
+    const QMargins margins = m_explanation.contentsMargins();
+    return QFontMetrics(m_explanation.font()).lineSpacing() * 2 + margins.top() + margins.bottom()
+           + 2 * m_explanation.margin() + 2;
+}
+
+void MessagePane::showExplanation()
+{
+    const int row = m_list.currentRow();
+    QString text = row < 0 ? placeholderText() : explanation(row);
+    if (text.isEmpty())
+        text = QStringLiteral("このメッセージの説明はありません。");
+    m_explanation.setText(text);
+    m_explanation.setToolTip(text);
 }
 
 std::string MessagePane::itemLine(const QListWidgetItem *item)
@@ -79,6 +195,14 @@ void MessagePane::CompileListBoxMouseMove(const QPoint &position)
 
 bool MessagePane::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_list) {
+        // Whoever shows or hides the pane shows or hides its explanation.
+        if (event->type() == QEvent::ShowToParent)
+            m_explanation.show();
+        else if (event->type() == QEvent::HideToParent)
+            m_explanation.hide();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != m_list.viewport())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove) {

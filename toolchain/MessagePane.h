@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/FilePath.h"
+
 #include <QObject>
 
 #include <string>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPoint;
@@ -12,8 +15,12 @@ class QWidget;
 
 namespace toolchain {
 
+struct PaneMessage;
+
 // The message pane under the editor: the compiler's lines as its items, shown as javac wrote
-// them, and a hint with the whole text of an item too long for the pane.
+// them, then what a run's program reported; a hint with the whole text of an item too long for
+// the pane; and under it the explanation of the message the selected item belongs to. The
+// explanation is shown and hidden with the pane.
 class MessagePane : public QObject
 {
     Q_OBJECT
@@ -21,13 +28,25 @@ class MessagePane : public QObject
 public:
     // `window`: the main window, whose font measures the items and whose left edge the hint
     // keeps to.
-    MessagePane(QListWidget &list, QWidget &window);
+    MessagePane(QListWidget &list, QLabel &explanation, QWidget &window);
 
     QListWidget &list() { return m_list; }
+    QLabel &explanationLabel() { return m_explanation; }
     // Empties the pane and forgets the item last given the hint.
     void clear();
     // The compiler's lines (the locale's bytes) as the pane's items.
     void fill(const std::vector<std::string> &lines);
+    // A run's messages after the items there are; each leads where it says.
+    void append(const std::vector<PaneMessage> &messages);
+    // The position an item of a run leads to; false for the compiler's lines, which name theirs.
+    static bool storedPosition(const QListWidgetItem *item, platform::FilePath &file, int &line);
+    // Index of the first item of a run that leads somewhere, from `from` on; -1 when none.
+    int firstRunPosition(int from) const;
+
+    // The explanation for the item at `row` (UTF-8 for tests); empty when its message has none.
+    QString explanation(int row) const;
+    // The height the explanation needs: two lines of its text.
+    int explanationHeight() const;
     // The items' lines as javac wrote them.
     std::vector<std::string> lines() const;
     static std::string itemLine(const QListWidgetItem *item);
@@ -40,7 +59,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showExplanation();
+    // The row of the message the item at `row` belongs to; -1 when none.
+    int headRow(int row) const;
+
     QListWidget &m_list;
+    QLabel &m_explanation;
     QWidget &m_window;
     int m_hintItem = -1; // the item whose text is in the hint; none before the first
 };

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <charconv>
+
 namespace toolchain {
 
 namespace {
@@ -56,11 +58,48 @@ std::string RunScriptText(const RunScriptParams &p)
     line("echo > " + ShellQuote(p.RetFile));
     line("echo \"$1 を実行しています。しばらくお待ちください...\"");
     line("echo");
-    line(p.applet ? "appletviewer \"$1\"" : "java \"$1\"");
+    // Without a terminal (no job control) the trap keeps the script alive through Ctrl+C; it is
+    // a command, not an ignored signal, so the program still gets its default SIGINT.
+    line("set -m 2>/dev/null; trap : INT");
+    const std::string agent = p.CaptureAgent.isEmpty()
+                                  ? std::string()
+                                  : "-javaagent:" + ShellQuote(p.CaptureAgent.native()) + " ";
+    // The shell's own report of a killed job ("Killed") goes to /dev/null: the script says it.
+    // The record is renamed into place, so a record that is there is whole.
+    const std::string pidFile = ShellQuote(p.PidFile.native());
+    const std::string pidNew = ShellQuote(p.PidFile.native() + ".new");
+    line("{ (read -r pid name state parent group session rest < /proc/self/stat; "
+         "echo \"$pid $group $session\" > "
+         + pidNew + " && mv -f " + pidNew + " " + pidFile + "; QUORVA_ERROR_LOG="
+         + ShellQuote(p.ErrorLog.native()) + "; export QUORVA_ERROR_LOG; exec "
+         + (p.applet ? std::string("appletviewer ") : "java " + agent)
+         + "\"$1\" 2>&4 4>&-); } 4>&2 2>/dev/null");
+    line("status=$?; rm -f " + pidFile + " " + pidNew + "; trap - INT; set +m 2>/dev/null");
+    line("case $status in 130) echo; echo 'プログラムを中断しました。';; "
+         "137) echo; echo 'プログラムを停止しました。';; esac");
     line("echo");
     line("printf '%s' '続行するには何かキーを押してください . . .'; stty raw -echo 2>/dev/null; "
          "dd bs=1 count=1 >/dev/null 2>&1; stty sane 2>/dev/null; echo");
     return s;
+}
+
+std::optional<platform::process::ProcessIds> ReadPidFileText(std::string_view text)
+{
+    // Written by one echo: a record is complete once its line has ended.
+    if (!text.ends_with('\n'))
+        return std::nullopt;
+    text.remove_suffix(1);
+    long values[3] = {};
+    for (long &value : values) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const auto [stop, ec] = std::from_chars(text.data(), text.data() + end, value);
+        if (ec != std::errc() || stop != text.data() + end || value <= 0)
+            return std::nullopt;
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return platform::process::ProcessIds{values[0], values[1], values[2]};
 }
 
 void WriteRunScript(const platform::FilePath &path, const std::string &text)
@@ -145,6 +184,33 @@ std::string RunErrorTitle()
     return "実行エラー"_sj;
 }
 
+platform::FilePath ErrorLogPath(const platform::FilePath &batchPath)
+{
+    return batchPath.withExtension(".err");
+}
+
+platform::FilePath PidFilePath(const platform::FilePath &batchPath)
+{
+    return batchPath.withExtension(".pid");
+}
+
+platform::FilePath CaptureAgentPath()
+{
+    const platform::FilePath jar = platform::folders::helperDir() / "quorva-errors.jar";
+    return platform::paths::fileExists(jar) ? jar : platform::FilePath();
+}
+
+std::string ReadErrorLog(const platform::FilePath &path, std::size_t limit)
+{
+    std::string text = platform::files::readTail(path, limit);
+    if (text.size() == limit) {
+        // Cut at the start: begin with the first whole line.
+        const std::size_t newline = text.find('\n');
+        text.erase(0, newline == std::string::npos ? text.size() : newline + 1);
+    }
+    return text;
+}
+
 void DeleteRunFiles(const RunFiles &files, const std::function<void()> &pumpEvents)
 {
     const auto pump = [&] {
@@ -161,7 +227,7 @@ void DeleteRunFiles(const RunFiles &files, const std::function<void()> &pumpEven
     pump();
 }
 
-void RunProgram(QWidget *owner, const RunRequest &r)
+RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
 {
     const auto warn = [owner](const std::string &text, const std::string &title) {
         platform::messageBox(owner,
@@ -173,27 +239,43 @@ void RunProgram(QWidget *owner, const RunRequest &r)
     // Without a terminal nothing is written, so nothing is left behind.
     if (InterpreterPrefix().empty()) {
         warn(NoTerminalText(), NoTerminalTitle());
-        return;
+        return {};
     }
     const bool applet = r.ProgramType == 0;
     const std::string argument = RunArgument(applet, r.CurrentFile, r.HtmlFile);
     if (!applet && !IsJavaClassName(argument)) {
         warn(NotAClassNameText(r.CurrentFile), RunErrorTitle());
-        return;
+        return {};
     }
+    const platform::FilePath errorLog = ErrorLogPath(r.BatchPath);
+    const platform::FilePath pidFile = PidFilePath(r.BatchPath);
     WriteRunScript(r.BatchPath,
-                   RunScriptText(
-                       {r.BinDir, platform::folders::helperDir(), r.CurrentDir, r.RetFile, applet}));
+                   RunScriptText({.BinDir = r.BinDir,
+                                  .HelperDir = platform::folders::helperDir(),
+                                  .CurrentDir = r.CurrentDir,
+                                  .RetFile = r.RetFile,
+                                  .applet = applet,
+                                  .ErrorLog = errorLog,
+                                  .PidFile = pidFile,
+                                  .CaptureAgent = CaptureAgentPath()}));
     if (applet && !platform::paths::fileExists(r.HtmlFile)) {
         warn(MissingHtmlText(r.HtmlFile), RunErrorTitle());
         platform::paths::deleteFile(r.BatchPath);
-        return;
+        return {};
     }
+    // An earlier run's copy must not pass for this one's.
+    platform::paths::deleteFile(errorLog);
+    platform::paths::deleteFile(pidFile);
     if (RunAndWait(r.BatchPath, {argument}, r.CurrentDir) == RunOutcome::NoTerminal) {
         warn(NoTerminalText(), NoTerminalTitle());
         platform::paths::deleteFile(r.BatchPath);
-        return;
+        return {};
     }
+    RunOutcomeText outcome;
+    outcome.ran = true;
+    outcome.errors = ReadErrorLog(errorLog);
+    platform::paths::deleteFile(errorLog);
+    platform::paths::deleteFile(pidFile);
     const platform::FilePath retPath = r.CurrentDir / r.RetFile;
     if (platform::paths::fileExists(retPath)) {
         QEventLoop pause;
@@ -201,6 +283,7 @@ void RunProgram(QWidget *owner, const RunRequest &r)
         pause.exec();
         DeleteRunFiles({r.BatchPath, r.PifPath, retPath});
     }
+    return outcome;
 }
 
 } // namespace toolchain

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/FilePath.h"
+#include "platform/Process.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,11 +23,22 @@ struct RunScriptParams
     platform::FilePath CurrentDir;
     std::string RetFile;
     bool applet = false;
+    platform::FilePath ErrorLog;     // receives a copy of the program's error stream
+    platform::FilePath PidFile;      // "pid group session" of the program while it runs
+    platform::FilePath CaptureAgent; // the Java agent that copies the error stream; none: empty
 };
 
 // The script's text in the terminal's encoding (UTF-8), LF line ends, with every path as the file
 // system's bytes; $1 is the class or page to run.
+// The program runs as a job of its own (its own process group, the terminal's foreground), so
+// that Ctrl+C in the terminal ends it and not the script, and so that endProgram() can end it
+// with all it started; either way the script goes on to its pause and says how the program
+// ended. While the program runs, PidFile names it. Its stdin, stdout and stderr stay the
+// terminal; the agent copies what it writes to System.err into ErrorLog.
 std::string RunScriptText(const RunScriptParams &params);
+
+// The ids in a PidFile's text; none when it holds no complete record.
+std::optional<platform::process::ProcessIds> ReadPidFileText(std::string_view text);
 
 // Writes the script as a new file renamed over any old one.
 // Throws platform::Error when it cannot be written.
@@ -56,6 +69,13 @@ struct RunFiles
     platform::FilePath RetPath; // CurrentDir + RetFile
 };
 
+// The files of one run beside its script (BatchPath): the copy of the program's error stream and
+// the record of the running program.
+platform::FilePath ErrorLogPath(const platform::FilePath &batchPath);
+platform::FilePath PidFilePath(const platform::FilePath &batchPath);
+// The Java agent among Quorva's helpers; empty when it is not there.
+platform::FilePath CaptureAgentPath();
+
 // Deletes the script, the .pif beside it and the marker, in that order, letting pending events
 // run after each; failures are ignored.
 void DeleteRunFiles(const RunFiles &files, const std::function<void()> &pumpEvents = {});
@@ -72,8 +92,20 @@ struct RunRequest
     int ProgramType = 1; // 0 applet; anything else application
 };
 
+// What a run left for the message pane.
+struct RunOutcomeText
+{
+    bool ran = false;   // the terminal was started
+    std::string errors; // what the program wrote to its error stream (the locale's bytes)
+};
+
 // The whole run phase: writes the script, runs it in a terminal and waits, then removes the run
-// files when the marker shows the script got going. Problems are told in message boxes.
-void RunProgram(QWidget *owner, const RunRequest &request);
+// files when the marker shows the script got going. Problems are told in message boxes. The
+// copy of the program's error stream is returned, and removed with the program's record
+// whatever happened.
+RunOutcomeText RunProgram(QWidget *owner, const RunRequest &request);
+
+// The end of the copy of an error stream: its last `limit` bytes, from the start of a line.
+std::string ReadErrorLog(const platform::FilePath &path, std::size_t limit = 1 << 20);
 
 } // namespace toolchain

@@ -16,6 +16,8 @@ public:
     virtual int programType() const = 0;           // 0 applet; anything else application
     virtual platform::FilePath binDir() const = 0; // the JDK's bin folder; empty when not set
     virtual void processMessages() = 0;
+    // The Stop command (menu item and tool bar button): enabled exactly while a program runs.
+    virtual void setStopEnabled(bool enabled) = 0;
 };
 
 } // namespace toolchain

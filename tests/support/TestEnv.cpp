@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -55,6 +57,15 @@ void writeFile(const QString &path, const std::string &bytes)
 std::string corpus(const char *name)
 {
     return readFile(QString(QUORVA_CORPUS_DIR) + "/" + name);
+}
+
+platform::FilePath jdkBinDir()
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    if (javac.isEmpty())
+        return {};
+    return platform::FilePath::fromQt(
+        QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
 }
 
 } // namespace testenv

@@ -20,6 +20,9 @@ std::string readFile(const QString &path);
 void writeFile(const QString &path, const std::string &bytes);
 // A file of the CP932 corpus in tests/data/cp932.
 std::string corpus(const char *name);
+// The JDK's bin folder, as the user would pick it: where javac on PATH really lives; empty when
+// there is none.
+platform::FilePath jdkBinDir();
 
 } // namespace testenv
 

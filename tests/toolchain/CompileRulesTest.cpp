@@ -78,12 +78,23 @@ TEST(CanCompile, ReportsEachFailureWithItsWarning)
     EXPECT_TRUE(none.messages.empty());
 }
 
-TEST(JavacCommand, KeepsAPathWithBlanksAsOneArgument)
+TEST(JavacCommand, TheFilesFolderIsTheSourcePathAndAPathWithBlanksOneArgument)
 {
     EXPECT_EQ(JavacPath(fp("/usr/lib/jvm/x/bin")), fp("/usr/lib/jvm/x/bin/javac"));
     EXPECT_EQ(JavacPath(fp("/")), fp("/javac"));
-    const std::vector<std::string> expected = {"-encoding", "windows-31j", "/w/My café.java"};
-    EXPECT_EQ(JavacArguments(fp("/w/My café.java")), expected);
+    using Args = std::vector<std::string>;
+    const struct
+    {
+        const char *file;
+        Args arguments;
+    } cases[] = {
+        {"/w/My café.java", {"-encoding", "windows-31j", "-sourcepath", "/w", "/w/My café.java"}},
+        {"/Main.java", {"-encoding", "windows-31j", "-sourcepath", "/", "/Main.java"}},
+        // javac would split the source path at the colon: the file is compiled alone.
+        {"/w/a:b/Main.java", {"-encoding", "windows-31j", "/w/a:b/Main.java"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(JavacArguments(fp(c.file)), c.arguments) << c.file;
 }
 
 TEST(EvaluateCompile, ErrorsExactlyWhenJavacFails)

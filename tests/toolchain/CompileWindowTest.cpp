@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QStandardPaths>
 
@@ -27,14 +28,6 @@ protected:
         form->environment().setBinDir(platform::FilePath::fromQt(
             QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath()));
         form->ProgTypeComboBox->setCurrentIndex(1);
-        // javac runs in "/"; the classes a program uses are found through the class path.
-        qputenv("CLASSPATH", home.toUtf8());
-    }
-
-    void TearDown() override
-    {
-        qunsetenv("CLASSPATH");
-        MainFormFixture::TearDown();
     }
 
     platform::FilePath file(const std::string &name, const std::string &utf8Text)
@@ -91,6 +84,14 @@ TEST_F(CompileWindowTest, ErrorsFillThePaneAndLeadToTheFirstErrorInAnotherPage)
     EXPECT_EQ(currentPage(), 1);
     EXPECT_EQ(utf8(form->SourceRichEd->selText()), "  int x = \"文字\";");
     EXPECT_TRUE(form->SourceRichEd->isModified());
+
+    // Under the pane the error is explained, also while its source line is selected.
+    const QString explained = "String 型の値は int 型として使えません。";
+    EXPECT_TRUE(form->ExplainLabel->isVisible());
+    EXPECT_TRUE(form->ExplainLabel->text().startsWith(explained))
+        << form->ExplainLabel->text().toStdString();
+    form->CompileListBox->setCurrentRow(1);
+    EXPECT_TRUE(form->ExplainLabel->text().startsWith(explained));
 }
 
 TEST_F(CompileWindowTest, WarningsAloneAreShownWithNothingSelectedAndTheRunGoesOn)

@@ -25,16 +25,6 @@ using namespace toolchain;
 
 namespace {
 
-// The JDK's bin folder, as the user would pick it: where javac really lives.
-platform::FilePath jdkBinDir()
-{
-    const QString javac = QStandardPaths::findExecutable("javac");
-    if (javac.isEmpty())
-        return {};
-    return platform::FilePath::fromQt(
-        QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
-}
-
 std::string data(const char *name)
 {
     return testenv::readFile(QString(QUORVA_TEST_DATA_DIR) + "/toolchain/" + name);
@@ -70,7 +60,7 @@ class JavaToolchain : public ::testing::Test
 protected:
     void SetUp() override
     {
-        binDir = jdkBinDir();
+        binDir = testenv::jdkBinDir();
         if (binDir.isEmpty())
             GTEST_SKIP() << "no javac on PATH";
     }
@@ -85,6 +75,19 @@ protected:
         return folder() / fileName;
     }
     platform::FilePath folder() const { return platform::FilePath::fromQt(dir) / ""; }
+    // A run of `file` as an application, its script in the private temporary folder.
+    RunRequest applicationRun(const platform::FilePath &file) const
+    {
+        RunRequest request;
+        request.BinDir = binDir;
+        request.CurrentFile = file;
+        request.CurrentDir = folder();
+        request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
+        request.PifPath = platform::folders::privateTempDir() / "~$$.pif";
+        request.RetFile = "~ret.tmp";
+        request.ProgramType = 1;
+        return request;
+    }
 
     platform::FilePath binDir;
     QString dir;
@@ -136,8 +139,9 @@ TEST_F(JavaToolchain, TheFirstErrorIsFoundBehindAWarningInEachLanguageOfJavac)
 {
     // javac writes its messages in the locale's encoding; Japanese needs one that holds it.
     ScopedEnv locale("LC_ALL", "C.UTF-8");
-    const platform::FilePath file
-        = sourceIn("warns", data("WarnsThenFails.java"), "WarnsThenFails.java");
+    const platform::FilePath file = sourceIn("warns",
+                                             data("WarnsThenFails.java"),
+                                             "WarnsThenFails.java");
     struct Case
     {
         const char *language;
@@ -159,8 +163,7 @@ TEST_F(JavaToolchain, TheFirstErrorIsFoundBehindAWarningInEachLanguageOfJavac)
         const CompileResult r = EvaluateCompile(run, JavacPath(binDir));
         const std::string &shown = run.output;
         if (c.warningWord) {
-            ASSERT_NE(shown.find(file.fileName().native() + ":1: " + c.warningWord),
-                      std::string::npos)
+            ASSERT_NE(shown.find(file.fileName().native() + ":1: " + c.warningWord), std::string::npos)
                 << c.language << ": javac did not warn first in its own words:\n"
                 << shown;
         }
@@ -237,14 +240,8 @@ TEST_F(JavaToolchain, FoldersWithBlanksAndCharactersCp932CannotHoldDoNoHarm)
     const QString log = testenv::freshDir("terminal log") + "/log.txt";
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
     ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
-    RunRequest request;
+    RunRequest request = applicationRun(file);
     request.BinDir = spacedBin;
-    request.CurrentFile = file;
-    request.CurrentDir = folder();
-    request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
-    request.PifPath = platform::folders::privateTempDir() / "~$$.pif";
-    request.RetFile = "~ret.tmp";
-    request.ProgramType = 1;
     ScriptedDialogs dialogs;
     RunProgram(nullptr, request);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -261,13 +258,7 @@ TEST_F(JavaToolchain, AMainFileWhoseNameIsNoClassNameIsNotRun)
     for (const char *name : {"-version.java", "class.java", "1st.java", "my-prog.java"}) {
         SCOPED_TRACE(name);
         const platform::FilePath file = sourceIn("not a class", data("application.java"), name);
-        RunRequest request;
-        request.BinDir = binDir;
-        request.CurrentFile = file;
-        request.CurrentDir = folder();
-        request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
-        request.RetFile = "~ret.tmp";
-        request.ProgramType = 1;
+        const RunRequest request = applicationRun(file);
         ScriptedDialogs dialogs;
         dialogs.messageAnswers = {platform::MsgResult::OK};
         RunProgram(nullptr, request);
@@ -284,13 +275,8 @@ TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
 {
     const platform::FilePath file = sourceIn("run applet", data("applet.java"));
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
-    RunRequest request;
-    request.BinDir = binDir;
-    request.CurrentFile = file;
-    request.CurrentDir = folder();
+    RunRequest request = applicationRun(file);
     request.HtmlFile = folder() / "gone.html";
-    request.BatchPath = platform::folders::privateTempDir() / "~$$.sh";
-    request.RetFile = "~ret.tmp";
     request.ProgramType = 0;
 
     ScriptedDialogs dialogs;
@@ -300,6 +286,41 @@ TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
     EXPECT_EQ(dialogs.messages[0].title, "実行エラー");
     EXPECT_EQ(dialogs.messages[0].text, utf8(MissingHtmlText(request.HtmlFile)));
     EXPECT_FALSE(QFile::exists(request.BatchPath.toQt()));
+}
+
+TEST_F(JavaToolchain, CtrlCEndsTheProgramInTheTerminalAndKeepsThePause)
+{
+    const platform::FilePath file
+        = sourceIn("ctrl c",
+                   "class Loop {\n"
+                   "  public static void main(String[] a) throws Exception {\n"
+                   "    System.out.println(\"looping\");\n"
+                   "    System.err.println(\"to the error stream\");\n"
+                   "    while (true) Thread.sleep(1000);\n"
+                   "  }\n"
+                   "}\n",
+                   "Loop.java");
+    ASSERT_FALSE(CompileSource(binDir, file).hasErrors);
+    const QString log = testenv::freshDir("terminal") + "/log.txt";
+    testenv::writeFile(log + ".script",
+                       "expect looping\nsend \\x03\nexpect プログラムを中断しました。\n"
+                       "expect 続行するには\nsend k\n");
+    ScopedEnv terminal("TERMINAL", QUORVA_TEST_TERMINAL);
+    ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
+    ScopedEnv scriptEnv("QUORVA_TEST_TERMINAL_SCRIPT", (log + ".script").toLocal8Bit());
+    const RunRequest request = applicationRun(file);
+    ScriptedDialogs dialogs;
+    const RunOutcomeText outcome = RunProgram(nullptr, request);
+    const std::string shown = testenv::readFile(log);
+    EXPECT_EQ(shown.find("[timeout]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("続行するには何かキーを押してください"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("to the error stream"), std::string::npos) << shown;
+    // Only the error stream is copied, and the run's own files are gone.
+    EXPECT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.errors, "to the error stream\n");
+    EXPECT_FALSE(QFile::exists(ErrorLogPath(request.BatchPath).toQt()));
+    EXPECT_FALSE(QFile::exists(PidFilePath(request.BatchPath).toQt()));
+    EXPECT_FALSE(QFile::exists(dir + "/~ret.tmp"));
 }
 
 TEST(Terminal, TriesTerminalThenTheDefaultsAndSaysSoWhenNoneIsThere)

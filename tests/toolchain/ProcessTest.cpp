@@ -4,11 +4,15 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+
+#include <unistd.h>
 
 using namespace platform::process;
 
@@ -163,4 +167,58 @@ TEST(RunAndWait, KeepsHandlingEventsUntilTheChildEnds)
 TEST(RunAndWait, AMissingProgramReturnsAtOnce)
 {
     EXPECT_FALSE(runAndWait(fp("/no/such/program"), {}, fp("/")));
+}
+
+TEST(ProcessIds, AreReadFromTheStatTextWhateverTheProgramIsCalled)
+{
+    struct Case
+    {
+        const char *stat;
+        std::optional<ProcessIds> ids;
+    };
+    const Case cases[] = {
+        {"4242 (java) S 4200 4242 4100 34816 4242 4194304", ProcessIds{4242, 4242, 4100}},
+        {"77 (my prog) (x) R 1 70 60 0", ProcessIds{77, 70, 60}},
+        {"77 (a) b c) S 1 70 60", ProcessIds{77, 70, 60}},
+        {"77 (java) S 1 70", std::nullopt},
+        {"77 java S 1 70 60", std::nullopt},
+        {"x (java) S 1 70 60", std::nullopt},
+        {"77 (java) S 1 0 60", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseProcessStat(c.stat), c.ids) << c.stat;
+    EXPECT_FALSE(processIds(0));
+    const auto self = processIds(long(::getpid()));
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->pid, long(::getpid()));
+    EXPECT_EQ(self->group, long(::getpgrp()));
+    EXPECT_EQ(self->session, long(::getsid(0)));
+}
+
+TEST(EndProgram, EndsTheGroupItRecordedAndNothingElse)
+{
+    // A program in a session and group of its own that has started another program.
+    QProcess program;
+    program.start("setsid", {"sh", "-c", "sleep 600 & echo started; wait"});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForReadyRead(20000));
+    const auto recorded = processIds(program.processId());
+    ASSERT_TRUE(recorded);
+    ASSERT_EQ(recorded->group, recorded->pid);
+    EXPECT_TRUE(processGroupAlive(recorded->group));
+
+    // A record whose session is not the program's (its id handed out again) is left alone.
+    ProcessIds stale = *recorded;
+    stale.session += 1;
+    EXPECT_FALSE(endProgram(stale));
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    EXPECT_TRUE(endProgram(*recorded));
+    ASSERT_TRUE(program.waitForFinished(20000));
+    // The sleep it started goes too, once the system has delivered the signal.
+    for (int i = 0; i < 200 && processGroupAlive(recorded->group); ++i)
+        QThread::msleep(100);
+    EXPECT_FALSE(processGroupAlive(recorded->group)) << "the sleep it started is still there";
+    EXPECT_FALSE(endProgram(*recorded));
 }

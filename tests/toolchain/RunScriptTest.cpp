@@ -16,11 +16,14 @@ using namespace toolchain;
 
 TEST(RunScript, ApplicationAndAppletTexts)
 {
-    const RunScriptParams application{fp("/usr/lib/jvm/java-17/bin"),
-                                      fp("/opt/quorva/helpers/"),
-                                      fp("/home/u/Quorva/work/"),
-                                      "~ret.tmp",
-                                      false};
+    const RunScriptParams application{.BinDir = fp("/usr/lib/jvm/java-17/bin"),
+                                      .HelperDir = fp("/opt/quorva/helpers/"),
+                                      .CurrentDir = fp("/home/u/Quorva/work/"),
+                                      .RetFile = "~ret.tmp",
+                                      .applet = false,
+                                      .ErrorLog = fp("/run/user/1000/~$$.err"),
+                                      .PidFile = fp("/run/user/1000/~$$.pid"),
+                                      .CaptureAgent = fp("/opt/quorva/helpers/quorva-errors.jar")};
     const std::string expected
         = "#!/bin/sh\n"
           "echo 'Quorva Ver.0.4.2 Java プログラムの実行ウィンドウです。'\n"
@@ -29,17 +32,58 @@ TEST(RunScript, ApplicationAndAppletTexts)
           "echo > '~ret.tmp'\n"
           "echo \"$1 を実行しています。しばらくお待ちください...\"\n"
           "echo\n"
-          "java \"$1\"\n"
+          "set -m 2>/dev/null; trap : INT\n"
+          "{ (read -r pid name state parent group session rest < /proc/self/stat; "
+          "echo \"$pid $group $session\" > '/run/user/1000/~$$.pid.new' && "
+          "mv -f '/run/user/1000/~$$.pid.new' '/run/user/1000/~$$.pid'; "
+          "QUORVA_ERROR_LOG='/run/user/1000/~$$.err'; export QUORVA_ERROR_LOG; "
+          "exec java -javaagent:'/opt/quorva/helpers/quorva-errors.jar' \"$1\" 2>&4 4>&-); } "
+          "4>&2 2>/dev/null\n"
+          "status=$?; rm -f '/run/user/1000/~$$.pid' '/run/user/1000/~$$.pid.new'; trap - INT; set "
+          "+m 2>/dev/null\n"
+          "case $status in 130) echo; echo 'プログラムを中断しました。';; "
+          "137) echo; echo 'プログラムを停止しました。';; esac\n"
           "echo\n"
           "printf '%s' '続行するには何かキーを押してください . . .'; stty raw -echo 2>/dev/null; "
           "dd bs=1 count=1 >/dev/null 2>&1; stty sane 2>/dev/null; echo\n";
     EXPECT_EQ(RunScriptText(application), expected);
 
+    // The applet viewer is Quorva's launcher, which adds the agent itself.
     RunScriptParams applet = application;
     applet.applet = true;
     std::string appletExpected = expected;
-    appletExpected.replace(appletExpected.find("java \"$1\""), 9, "appletviewer \"$1\"");
+    const std::string java = "java -javaagent:'/opt/quorva/helpers/quorva-errors.jar' ";
+    appletExpected.replace(appletExpected.find(java), java.size(), "appletviewer ");
     EXPECT_EQ(RunScriptText(applet), appletExpected);
+
+    // Without the agent, java runs as it is.
+    RunScriptParams bare = application;
+    bare.CaptureAgent = {};
+    std::string bareExpected = expected;
+    bareExpected.replace(bareExpected.find(java), java.size(), "java ");
+    EXPECT_EQ(RunScriptText(bare), bareExpected);
+}
+
+TEST(RunScript, APidFileRecordIsReadOnlyWhenComplete)
+{
+    using platform::process::ProcessIds;
+    const struct
+    {
+        const char *text;
+        std::optional<ProcessIds> ids;
+    } cases[] = {
+        {"123 123 99\n", ProcessIds{123, 123, 99}},
+        {"123 120 99\n", ProcessIds{123, 120, 99}},
+        {"123 123 99", std::nullopt}, // still being written
+        {"123 123\n", std::nullopt},
+        {"", std::nullopt},
+        {"  \n", std::nullopt}, // /proc could not be read
+        {"123 123 99 7\n", std::nullopt},
+        {"-1 1 1\n", std::nullopt},
+        {"0 0 0\n", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadPidFileText(c.text), c.ids) << c.text;
 }
 
 TEST(RunScript, ShellQuoteEscapesSingleQuotes)
@@ -135,8 +179,7 @@ TEST(RunScript, AScriptThatCannotBeWrittenSaysWhy)
         GTEST_SKIP() << "no small tmpfs can be mounted here (needs the superuser)";
     const std::string path = (dir + "/~$$.sh").toStdString();
     EXPECT_EQ(said(path.c_str(), std::string(1 << 20, '#')),
-              "ファイル \"" + path
-                  + "\" に書き込めません。\nディスクの空き容量が足りません。");
+              "ファイル \"" + path + "\" に書き込めません。\nディスクの空き容量が足りません。");
     EXPECT_TRUE(
         QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
@@ -191,11 +234,14 @@ TEST(RunScript, NoNameCanRunACommand)
 
         const platform::FilePath script = platform::FilePath::fromQt(root) / "run.sh";
         WriteRunScript(script,
-                       RunScriptText({platform::FilePath::fromQt(bin),
-                                      platform::FilePath::fromQt(helper),
-                                      platform::FilePath::fromQt(source) / "",
-                                      "~ret.tmp",
-                                      false}));
+                       RunScriptText({.BinDir = platform::FilePath::fromQt(bin),
+                                      .HelperDir = platform::FilePath::fromQt(helper),
+                                      .CurrentDir = platform::FilePath::fromQt(source) / "",
+                                      .RetFile = "~ret.tmp",
+                                      .applet = false,
+                                      .ErrorLog = platform::FilePath::fromQt(helper) / "~$$.err",
+                                      .PidFile = platform::FilePath::fromQt(helper) / "~$$.pid",
+                                      .CaptureAgent = {}}));
         EXPECT_EQ(platform::process::runCaptured(fp("/bin/sh"), {"-n", script.native()}, fp("/"))
                       .exitCode,
                   0);

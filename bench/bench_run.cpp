@@ -1,0 +1,125 @@
+// After a run: from Stop to the program being gone, and the work of reading a program's error
+// stream into the message pane.
+#include "bench/bench_main.h"
+
+#include "platform/FilePath.h"
+#include "platform/Process.h"
+#include "toolchain/MessagePane.h"
+#include "toolchain/RunMessages.h"
+#include "toolchain/RunScript.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+
+namespace {
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// Stop pressed while a program spins in an endless loop, having started another program: the
+// time from reading its record to the whole process group having ended.
+void BM_StopToProgramGone(benchmark::State &state)
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    if (javac.isEmpty()) {
+        state.SkipWithError("no javac");
+        return;
+    }
+    const QString java = QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath() + "/java";
+    QTemporaryDir dir;
+    write(dir.path() + "/Spin.java",
+          "class Spin {\n"
+          "  public static void main(String[] a) throws Exception {\n"
+          "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\n"
+          "    System.out.println(\"spinning\");\n"
+          "    long n = 0; while (true) n++;\n"
+          "  }\n"
+          "}\n");
+    QProcess compile;
+    compile.start(javac, {"-d", dir.path(), dir.path() + "/Spin.java"});
+    compile.waitForFinished(-1);
+    const QString record = dir.path() + "/run.pid";
+    for (auto _ : state) {
+        state.PauseTiming();
+        // As the run script starts it: a group of its own, its ids in a record.
+        QProcess program;
+        program.start("setsid",
+                      {"sh",
+                       "-c",
+                       "read -r pid name state parent group session rest < /proc/self/stat; "
+                       "echo \"$pid $group $session\" > \"$0\"; exec \"$1\" -cp \"$2\" Spin",
+                       record,
+                       java,
+                       dir.path()});
+        program.waitForReadyRead(-1); // "spinning": it runs, and has started the sleep
+        state.ResumeTiming();
+
+        QFile file(record);
+        file.open(QIODevice::ReadOnly);
+        const auto ids = toolchain::ReadPidFileText(file.readAll().toStdString());
+        if (!ids || !platform::process::endProgram(*ids)) {
+            state.SkipWithError("the program was not ended");
+            break;
+        }
+        while (platform::process::processGroupAlive(ids->group))
+            QThread::usleep(200);
+
+        state.PauseTiming();
+        program.waitForFinished(-1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StopToProgramGone)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The extra work after a run that ended with a 1,000-line stack trace (a StackOverflowError in
+// the user's own file): reading the copy of the error stream, making the pane's items, filling
+// the pane and explaining the selected item.
+void BM_RunErrorsIntoPane(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    write(dir.path() + "/Deep.java", "class Deep { }\n");
+    QByteArray trace = "Exception in thread \"main\" java.lang.StackOverflowError\n";
+    for (int i = 0; i < 999; ++i)
+        trace += "\tat Deep.down(Deep.java:" + QByteArray::number(3 + i % 2) + ")\n";
+    const QString log = dir.path() + "/run.err";
+    write(log, trace);
+    const platform::FilePath mainFile = platform::FilePath::fromQt(dir.path()) / "Deep.java";
+    const std::vector<std::string> source = {"class Deep { }"};
+
+    QWidget window;
+    QListWidget list(&window);
+    QLabel explanation(&window);
+    toolchain::MessagePane pane(list, explanation, window);
+    pane.explanation(0); // the table is read once per process, before the first run
+    for (auto _ : state) {
+        pane.clear();
+        const std::string errors = toolchain::ReadErrorLog(platform::FilePath::fromQt(log));
+        const auto messages = toolchain::RunErrorMessages(errors,
+                                                          mainFile,
+                                                          source,
+                                                          [](const platform::FilePath &f) {
+                                                              return QFile::exists(f.toQt());
+                                                          });
+        pane.append(messages);
+        list.setCurrentRow(pane.firstRunPosition(0));
+        benchmark::DoNotOptimize(explanation.text());
+    }
+    state.counters["items"] = double(list.count());
+}
+BENCHMARK(BM_RunErrorsIntoPane)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+QUORVA_BENCHMARK_MAIN();

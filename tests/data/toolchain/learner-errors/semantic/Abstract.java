@@ -1,0 +1,4 @@
+// abstract-instantiation
+abstract class Abstract {
+    void f() { new Abstract(); }
+}

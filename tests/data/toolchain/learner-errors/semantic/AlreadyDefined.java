@@ -1,0 +1,4 @@
+// already-defined
+class AlreadyDefined {
+    void f() { int a = 1; int a = 2; }
+}

@@ -1,0 +1,4 @@
+// array-required
+class ArrayRequired {
+    int f(int a) { return a[0]; }
+}

@@ -1,0 +1,4 @@
+// bad-operand-types
+class BadOperand {
+    boolean f(String s) { return s > 1; }
+}

@@ -1,0 +1,4 @@
+// break-outside-loop
+class BreakOutside {
+    void f() { break; }
+}

@@ -1,0 +1,4 @@
+// method-cannot-be-applied
+class CannotApply {
+    void f(int a) { f(1, 2); }
+}

@@ -1,0 +1,4 @@
+// cannot-find-symbol
+class CannotFind {
+    int f() { return count + 1; }
+}

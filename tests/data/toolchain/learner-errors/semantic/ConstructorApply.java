@@ -1,0 +1,5 @@
+// constructor-cannot-be-applied
+class ConstructorApply {
+    ConstructorApply(int a) { }
+    void f() { new ConstructorApply(); }
+}

@@ -1,0 +1,4 @@
+// cannot-be-dereferenced
+class Dereference {
+    int f(int a) { return a.length(); }
+}

@@ -1,0 +1,3 @@
+// duplicate-class
+class Duplicate { }
+class Duplicate { }

@@ -1,0 +1,4 @@
+// incomparable-types
+class Incomparable {
+    boolean f(String s, Integer i) { return s == i; }
+}

@@ -1,0 +1,4 @@
+// incompatible-types
+class Incompatible {
+    void f() { int a = "1"; }
+}

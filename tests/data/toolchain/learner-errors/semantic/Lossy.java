@@ -1,0 +1,4 @@
+// lossy-conversion
+class Lossy {
+    void f() { int a = 1.5; }
+}

@@ -1,0 +1,4 @@
+// missing-method-body
+class MissingBody {
+    void f();
+}

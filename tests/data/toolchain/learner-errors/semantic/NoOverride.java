@@ -1,0 +1,4 @@
+// no-override
+class NoOverride {
+    @Override public String tostring() { return ""; }
+}

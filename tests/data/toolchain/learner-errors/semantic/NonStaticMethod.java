@@ -1,0 +1,5 @@
+// non-static-method
+class NonStaticMethod {
+    void show() { }
+    public static void main(String[] args) { show(); }
+}

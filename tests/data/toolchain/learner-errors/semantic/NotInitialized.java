@@ -1,0 +1,4 @@
+// not-initialized
+class NotInitialized {
+    int f() { int a; return a; }
+}

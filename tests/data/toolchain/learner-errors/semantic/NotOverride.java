@@ -1,0 +1,3 @@
+// does-not-override-abstract
+class NotOverride implements Runnable {
+}

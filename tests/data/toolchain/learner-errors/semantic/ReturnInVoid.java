@@ -1,0 +1,4 @@
+// unexpected-return-value
+class ReturnInVoid {
+    void f() { return 1; }
+}

@@ -1,0 +1,4 @@
+// unexpected-type
+class UnexpectedType {
+    void f(int a) { 1 = a; }
+}

@@ -1,0 +1,4 @@
+// unreachable
+class Unreachable {
+    int f() { return 1; f(); }
+}

@@ -1,0 +1,4 @@
+// unreported-exception
+class Unreported {
+    void f() { Thread.sleep(10); }
+}

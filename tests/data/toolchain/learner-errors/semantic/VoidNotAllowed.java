@@ -1,0 +1,5 @@
+// void-not-allowed
+class VoidNotAllowed {
+    void g() { }
+    void f() { System.out.println(g()); }
+}

@@ -1,0 +1,3 @@
+// public-class-file-name
+public class Hello {
+}

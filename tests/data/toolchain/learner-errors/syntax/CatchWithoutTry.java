@@ -1,0 +1,4 @@
+// catch-without-try
+class CatchWithoutTry {
+    void f() { catch (Exception e) { } }
+}

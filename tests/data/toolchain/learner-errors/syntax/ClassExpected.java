@@ -1,0 +1,5 @@
+// class-expected
+class ClassExpected {
+    void f() { }
+}
+}

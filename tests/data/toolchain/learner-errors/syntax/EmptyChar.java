@@ -1,0 +1,4 @@
+// empty-char
+class EmptyChar {
+    char c = '';
+}

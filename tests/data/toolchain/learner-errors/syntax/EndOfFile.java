@@ -1,0 +1,3 @@
+// end-of-file
+class EndOfFile {
+    void f() { }

@@ -1,0 +1,4 @@
+// full-width-space
+class FullWidth {
+    intÅ@a = 1;
+}

@@ -1,0 +1,4 @@
+// identifier-expected
+class IdentifierExpected {
+    System.out.println("hi");
+}

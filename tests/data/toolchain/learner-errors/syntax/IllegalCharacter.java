@@ -1,0 +1,4 @@
+// illegal-character
+class IllegalCharacter {
+    int a = 1 # 2;
+}

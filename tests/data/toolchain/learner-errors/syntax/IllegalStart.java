@@ -1,0 +1,4 @@
+// illegal-start-of-expression
+class IllegalStart {
+    void f() { int a = ; }
+}

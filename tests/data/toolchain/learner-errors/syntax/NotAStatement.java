@@ -1,0 +1,4 @@
+// not-a-statement
+class NotAStatement {
+    void f(int a) { a + 1; }
+}

@@ -1,0 +1,4 @@
+// token-expected
+class ParenExpected {
+    void f(int a) { if (a > 0 { a = 1; } }
+}

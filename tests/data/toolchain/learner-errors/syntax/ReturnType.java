@@ -1,0 +1,4 @@
+// return-type-required
+class ReturnType {
+    f() { }
+}

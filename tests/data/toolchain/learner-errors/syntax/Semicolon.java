@@ -1,0 +1,4 @@
+// semicolon-expected
+class Semicolon {
+    void f() { int a = 1 }
+}

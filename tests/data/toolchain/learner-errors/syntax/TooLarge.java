@@ -1,0 +1,4 @@
+// integer-too-large
+class TooLarge {
+    int a = 3000000000;
+}

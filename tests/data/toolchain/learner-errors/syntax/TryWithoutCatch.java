@@ -1,0 +1,4 @@
+// try-without-catch
+class TryWithoutCatch {
+    void f() { try { f(); } }
+}

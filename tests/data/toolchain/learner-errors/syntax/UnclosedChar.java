@@ -1,0 +1,4 @@
+// unclosed-char
+class UnclosedChar {
+    char c = 'ab;
+}

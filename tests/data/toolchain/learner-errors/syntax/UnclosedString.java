@@ -1,0 +1,4 @@
+// unclosed-string
+class UnclosedString {
+    String s = "abc;
+}

@@ -1,0 +1,201 @@
+// The Run and Stop commands in the real window, with the real javac and java, in a terminal on
+// a pseudo-terminal that a script types into.
+
+#include "tests/support/MainFormFixture.h"
+
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "toolchain/RunScript.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+using namespace toolchain;
+
+namespace {
+
+class RunWindowTest : public MainFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        const platform::FilePath jdk = testenv::jdkBinDir();
+        if (jdk.isEmpty())
+            GTEST_SKIP() << "no JDK";
+        form->environment().setBinDir(jdk);
+        form->ProgTypeComboBox->setCurrentIndex(1);
+        // Classes are found beside the main file, not through a class path.
+        hadClassPath = qEnvironmentVariableIsSet("CLASSPATH");
+        oldClassPath = qgetenv("CLASSPATH");
+        qunsetenv("CLASSPATH");
+        log = testenv::freshDir("terminal") + "/log.txt";
+        qputenv("TERMINAL", QUORVA_TEST_TERMINAL);
+        qputenv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("TERMINAL");
+        qunsetenv("QUORVA_TEST_TERMINAL_LOG");
+        qunsetenv("QUORVA_TEST_TERMINAL_SCRIPT");
+        if (hadClassPath)
+            qputenv("CLASSPATH", oldClassPath);
+        MainFormFixture::TearDown();
+    }
+
+    platform::FilePath file(const std::string &name, const std::string &utf8Text)
+    {
+        const platform::FilePath p = path(name);
+        testenv::writeFile(p.toQt(), platform::fromQt(QString::fromStdString(utf8Text)));
+        return p;
+    }
+    // What the terminal does, step by step (see support/PtyTerminal.cpp).
+    void terminalScript(const std::string &steps)
+    {
+        const QString script = QFileInfo(log).absolutePath() + "/script.txt";
+        testenv::writeFile(script, steps);
+        qputenv("QUORVA_TEST_TERMINAL_SCRIPT", script.toLocal8Bit());
+    }
+    QStringList paneItems() const
+    {
+        QStringList items;
+        for (int i = 0; i < form->CompileListBox->count(); ++i)
+            items << form->CompileListBox->item(i)->text();
+        return items;
+    }
+    std::string shown() const { return testenv::readFile(log); }
+
+    QString log;
+    bool hadClassPath = false;
+    QByteArray oldClassPath;
+};
+
+const char *const helperSource = "class Helper {\r\n"
+                                 "  static int share(int total, int people) {\r\n"
+                                 "    return total / people;\r\n"
+                                 "  }\r\n"
+                                 "}\r\n";
+
+} // namespace
+
+TEST_F(RunWindowTest, AProgramOfSeveralFilesRunsAndItsRuntimeErrorLeadsToItsLines)
+{
+    file("Helper.java", helperSource);
+    const platform::FilePath main = file("Share.java",
+                                         "import java.util.Scanner;\r\n"
+                                         "class Share {\r\n"
+                                         "  public static void main(String[] a) {\r\n"
+                                         "    System.out.print(\"人数? \");\r\n"
+                                         "    int n = new Scanner(System.in).nextInt();\r\n"
+                                         "    System.out.println(Helper.share(100, n));\r\n"
+                                         "  }\r\n"
+                                         "}\r\n");
+    form->files().OpenFileIntoPage(main);
+
+    // The learner answers the program's question in the terminal: first 4, then 0.
+    terminalScript("expect 人数? \nsend 4\\r\nexpect 続行するには\nsend k\n");
+    form->java().ToolMenuDoClick();
+    EXPECT_NE(shown().find("25"), std::string::npos) << shown();
+    EXPECT_TRUE(form->CompileListBox->isHidden()) << "a run without errors shows nothing";
+    EXPECT_TRUE(platform::paths::fileExists(path("Helper.class")));
+
+    terminalScript("expect 人数? \nsend 0\\r\nexpect 続行するには\nsend k\n");
+    form->java().ToolMenuDoClick();
+    // The terminal still shows the whole trace, as java wrote it.
+    const std::string terminal = shown();
+    EXPECT_NE(terminal.find("java.lang.ArithmeticException: / by zero"), std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find("at Helper.share(Helper.java:3)"), std::string::npos) << terminal;
+
+    ASSERT_FALSE(form->CompileListBox->isHidden());
+    EXPECT_EQ(paneItems(),
+              (QStringList{"Exception in thread \"main\" java.lang.ArithmeticException: / by zero",
+                           "\tat Helper.share(Helper.java:3)",
+                           "\tat Share.main(Share.java:6)"}));
+    // The exception's line leads to where it happened: Helper.java, opened for it.
+    EXPECT_EQ(form->CompileListBox->currentRow(), 0);
+    ASSERT_EQ(pageCount(), 2);
+    EXPECT_EQ(currentPage(), 1);
+    EXPECT_EQ(tabCaption(1), "Helper.java");
+    EXPECT_EQ(form->SourceRichEd->selText(), "    return total / people;");
+    EXPECT_TRUE(form->ExplainLabel->isVisible());
+    EXPECT_TRUE(form->ExplainLabel->text().contains("0 で割ろう"))
+        << form->ExplainLabel->text().toStdString();
+
+    // A double-click on a frame goes to its line, as for a compiler's message.
+    form->CompileListBox->setCurrentRow(2);
+    form->java().CompileListBoxDblClick();
+    EXPECT_EQ(currentPage(), 0);
+    EXPECT_EQ(form->SourceRichEd->selText(), "    System.out.println(Helper.share(100, n));");
+    // A frame is explained by the exception it belongs to.
+    EXPECT_TRUE(form->ExplainLabel->text().contains("0 で割ろう"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RunWindowTest, AMainClassThatCannotBeRunIsExplainedInJapanese)
+{
+    const platform::FilePath main = file("Greeting.java",
+                                         "// 挨拶\r\n"
+                                         "class Hello {\r\n"
+                                         "  public static void main(String[] a) {\r\n"
+                                         "  }\r\n"
+                                         "}\r\n");
+    form->files().OpenFileIntoPage(main);
+    terminalScript("expect 続行するには\nsend k\n");
+    form->java().ToolMenuDoClick();
+    EXPECT_NE(shown().find("Greeting"), std::string::npos) << shown();
+    ASSERT_FALSE(form->CompileListBox->isHidden());
+    const QStringList items = paneItems();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[0],
+              "実行エラー: Greeting.java にはクラス Greeting がありません (あるのは Hello)。"
+              "main メソッドのあるクラスの名前を、ファイル名と同じ Greeting にしてください。");
+    EXPECT_TRUE(items[1].contains("Greeting")) << items[1].toStdString(); // java's own line
+    EXPECT_EQ(form->SourceRichEd->selText(), "class Hello {");
+    EXPECT_TRUE(form->ExplainLabel->text().contains("ファイル名と、main メソッドのあるクラス"))
+        << form->ExplainLabel->text().toStdString();
+}
+
+TEST_F(RunWindowTest, StopEndsAnEndlessProgramAndTheTerminalKeepsItsPause)
+{
+    const platform::FilePath main
+        = file("Forever.java",
+               "class Forever {\r\n"
+               "  public static void main(String[] a) throws Exception {\r\n"
+               "    System.out.println(\"started\");\r\n"
+               "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\r\n"
+               "    while (true) Thread.sleep(1000);\r\n"
+               "  }\r\n"
+               "}\r\n");
+    form->files().OpenFileIntoPage(main);
+    EXPECT_FALSE(form->ToolMenuStop->isEnabled());
+    EXPECT_FALSE(form->StopButton->isEnabled());
+
+    // The learner presses Stop as soon as it can be pressed; what the program started (the
+    // sleep) goes too.
+    std::optional<platform::process::ProcessIds> program;
+    bool buttonFollowed = false;
+    QObject::connect(form->ToolMenuStop, &QAction::changed, form.get(), [&] {
+        if (!form->ToolMenuStop->isEnabled() || program)
+            return;
+        buttonFollowed = form->StopButton->isEnabled();
+        std::string record;
+        platform::files::readContent(PidFilePath(form->java().BatchPath()), record);
+        program = ReadPidFileText(record);
+        form->ToolMenuStop->trigger();
+    });
+    terminalScript("expect プログラムを停止しました。\nexpect 続行するには\nsend k\n");
+    form->java().ToolMenuDoClick();
+
+    ASSERT_TRUE(program.has_value()) << "Stop was never enabled:\n" << shown();
+    EXPECT_TRUE(buttonFollowed);
+    EXPECT_FALSE(platform::process::processGroupAlive(program->group));
+    EXPECT_FALSE(form->ToolMenuStop->isEnabled());
+    EXPECT_FALSE(form->StopButton->isEnabled());
+    EXPECT_EQ(shown().find("[timeout]"), std::string::npos) << shown();
+    EXPECT_TRUE(form->CompileListBox->isHidden());
+}
