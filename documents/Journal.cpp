@@ -28,8 +28,8 @@ namespace journal {
 // it encodes the copy once, however many journals the unchanged text goes into.
 struct PageText
 {
-    explicit PageText(const QTextDocument *document)
-        : copy(document)
+    explicit PageText(QTextDocument *document)
+        : copy(platform::TextMirror::of(document)->snapshot())
     {}
 
     const std::string &bytes()

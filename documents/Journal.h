@@ -31,9 +31,10 @@ struct Entry;
 // nothing typed: the next start offers to restore them.
 //
 // Typing never waits for it. A change is journaled about a second later: the changed page's
-// text is copied on the GUI thread (a QTextDocument may not be read on another), and a thread of
-// the journal's own encodes the pages and replaces the journal file. Pages whose text did not
-// change are not copied again.
+// text is taken on the GUI thread (a QTextDocument may not be read on another) from a mirror
+// that follows its edits, so that this costs little even for a large page, and a thread of the
+// journal's own encodes the pages and replaces the journal file. Pages whose text did not change
+// are not taken again.
 class Journal : public QObject
 {
     Q_OBJECT

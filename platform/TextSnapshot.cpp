@@ -59,4 +59,70 @@ std::string TextSnapshot::encode() const
     return out;
 }
 
+namespace {
+constexpr const char *kMirrorName = "quorva-text-mirror";
+// Larger insertions (a paste of a whole file, a page loaded) take the text again instead.
+constexpr int kLargestFollowed = 1 << 16;
+} // namespace
+
+TextMirror::TextMirror(QTextDocument *document)
+    : QObject(document)
+    , m_document(document)
+{
+    setObjectName(QLatin1String(kMirrorName));
+    connect(document, &QTextDocument::contentsChange, this, &TextMirror::changed);
+}
+
+TextMirror *TextMirror::of(QTextDocument *document)
+{
+    auto *mirror = document->findChild<QObject *>(QLatin1String(kMirrorName),
+                                                  Qt::FindDirectChildrenOnly);
+    if (mirror)
+        return static_cast<TextMirror *>(mirror);
+    return new TextMirror(document);
+}
+
+TextSnapshot TextMirror::snapshot()
+{
+    if (ByteIndex::of(m_document)->hasAlternates) {
+        m_valid = false;
+        m_text = {};
+        return TextSnapshot(m_document);
+    }
+    if (!m_valid) {
+        m_text = m_document->toRawText();
+        m_valid = true;
+    }
+    TextSnapshot taken;
+    taken.m_text = m_text;
+    return taken;
+}
+
+void TextMirror::changed(int position, int removed, int added)
+{
+    if (!m_valid)
+        return;
+    // The counts an edit reports may cover the document's final block separator, which the text
+    // does not hold: such a change, like a large one, is not followed.
+    const int length = m_document->characterCount() - 1;
+    if (position < 0 || removed < 0 || added < 0 || added > kLargestFollowed
+        || position + removed > m_text.size() || position + added > length) {
+        m_valid = false;
+        m_text = {};
+        return;
+    }
+    QString inserted;
+    if (added > 0) {
+        QTextCursor cursor(m_document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        inserted = cursor.selectedText();
+    }
+    m_text.replace(position, removed, inserted);
+    if (m_text.size() != length) {
+        m_valid = false;
+        m_text = {};
+    }
+}
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
     std::string encode() const;
 
 private:
+    friend class TextMirror;
+
     struct Alternate
     {
         int position;
@@ -34,6 +37,27 @@ private:
     };
     QString m_text;
     std::vector<Alternate> m_alternates; // by position
+};
+
+// A document's text kept as it changes, so that the snapshot of a large page costs as much as the
+// edits since the last one, not a copy of the whole text: the snapshot shares the text kept. A
+// document with duplicate codes is copied whole each time. On the document's thread.
+class TextMirror : public QObject
+{
+public:
+    // The document's mirror, made when first asked for; it goes with the document.
+    static TextMirror *of(QTextDocument *document);
+
+    // What TextSnapshot(document) takes.
+    TextSnapshot snapshot();
+
+private:
+    explicit TextMirror(QTextDocument *document);
+    void changed(int position, int removed, int added);
+
+    QTextDocument *m_document;
+    QString m_text;
+    bool m_valid = false; // m_text is the document's text; else taken again at the next snapshot
 };
 
 } // namespace platform
