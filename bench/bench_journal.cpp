@@ -58,7 +58,9 @@ void typeKey(QWidget *target, int key, const QString &text)
 }
 
 // A key typed at the end of a modified 10 MB page in the main window, and the window's events
-// handled after it, as the event loop does between two keys. With journaling (1), the journal's
+// handled after it, as the event loop does between two keys. Compare the two with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=4: on a shared machine the
+// load drifts between one run and the next. With journaling (1), the journal's
 // timer fires during the run and the page is copied on this thread once per journal written;
 // without it (0), the window is as it was before journaling existed.
 void BM_TypeAtEndOfLargePage(benchmark::State &state)
