@@ -1,6 +1,7 @@
 #include "platform/DocumentText.h"
 
 #include "platform/Cp932.h"
+#include "platform/TextSnapshot.h"
 
 namespace platform::doctext {
 
@@ -40,53 +41,7 @@ std::string encodeWithBreaks(QString text)
 // Characters [from, to) of `document` as CP932, duplicate codes with their original bytes.
 std::string encodeRange(const QTextDocument *document, int from, int to)
 {
-    if (to <= from)
-        return {};
-    QString text;
-    if (from == 0 && to == document->characterCount() - 1) {
-        text = document->toRawText();
-    } else {
-        QTextCursor cursor(const_cast<QTextDocument *>(document));
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        text = cursor.selectedText();
-    }
-    if (!ByteIndex::of(document)->hasAlternates)
-        return encodeWithBreaks(text);
-
-    struct Alternate
-    {
-        int position;
-        std::uint16_t code;
-    };
-    std::vector<Alternate> alternates;
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (!format.hasProperty(kAlternateCode))
-                continue;
-            const auto code = std::uint16_t(format.intProperty(kAlternateCode));
-            const auto stands = char16_t(format.intProperty(kAlternateChar));
-            const int begin = std::max(fragment.position(), from);
-            const int end = std::min(fragment.position() + fragment.length(), to);
-            for (int p = begin; p < end; ++p) {
-                if (text[p - from].unicode() == stands)
-                    alternates.push_back({p - from, code});
-            }
-        }
-    }
-    std::string out;
-    int done = 0;
-    for (const Alternate &a : alternates) {
-        out += encodeWithBreaks(text.mid(done, a.position - done));
-        out.push_back(char(a.code >> 8));
-        out.push_back(char(a.code & 0xFF));
-        done = a.position + 1;
-    }
-    out += encodeWithBreaks(text.mid(done));
-    return out;
+    return TextSnapshot(document, from, to).encode();
 }
 
 std::string encodeDocument(const QTextDocument *document)

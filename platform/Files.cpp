@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::files {
 
@@ -36,6 +38,8 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
 
     int get() const { return m_fd; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release() { return std::exchange(m_fd, -1); }
     // Closes now, so that a failing close is seen; errno on failure.
     int close()
     {
@@ -240,6 +244,121 @@ int makeFolders(const FilePath &folder)
             return ENOTDIR;
     }
     return 0;
+}
+
+int makePrivateFolder(const FilePath &folder)
+{
+    QByteArray path = local(folder);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (path.isEmpty())
+        return ENOENT;
+    if (const int slash = int(path.lastIndexOf('/')); slash > 0) {
+        if (const int error = makeFolders(FilePath::fromNative(path.left(slash).toStdString())))
+            return error;
+    }
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    struct stat st
+    {};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno;
+    if (S_ISLNK(st.st_mode))
+        return ELOOP;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (st.st_uid != ::geteuid())
+        return EPERM;
+    // The umask may have taken the owner's rights from a new folder; an older one may be open
+    // to others. Either way it is this user's own folder to fix.
+    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        return errno;
+    return 0;
+}
+
+int renameFile(const FilePath &from, const FilePath &to)
+{
+    return ::rename(local(from).constData(), local(to).constData()) == 0 ? 0 : errno;
+}
+
+int removeFile(const FilePath &name)
+{
+    return ::unlink(local(name).constData()) == 0 ? 0 : errno;
+}
+
+std::optional<std::int64_t> modificationTime(const FilePath &name)
+{
+    struct stat st
+    {};
+    if (::stat(local(name).constData(), &st) != 0)
+        return std::nullopt;
+    return std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+Lock::~Lock()
+{
+    release();
+}
+
+Lock::Lock(Lock &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_name(std::move(other.m_name))
+{}
+
+Lock &Lock::operator=(Lock &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_name = std::move(other.m_name);
+    }
+    return *this;
+}
+
+int Lock::take(const FilePath &name, Create create)
+{
+    release();
+    const QByteArray path = local(name);
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    if (create == Create::MustBeNew)
+        flags |= O_EXCL;
+    Descriptor fd(::open(path.constData(), flags, 0600));
+    if (fd.get() < 0)
+        return errno;
+    // flock, not fcntl: its lock belongs to this open file, so two Locks in one process exclude
+    // each other too, and it goes with the process however the process ends.
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+    }
+    // Whoever held it before may have removed the file meanwhile: a lock on a file that no
+    // longer has this name guards nothing.
+    struct stat opened
+    {};
+    struct stat named
+    {};
+    if (::fstat(fd.get(), &opened) != 0 || ::lstat(path.constData(), &named) != 0
+        || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+        return EWOULDBLOCK;
+    m_fd = fd.release();
+    m_name = name;
+    return 0;
+}
+
+void Lock::removeAndRelease()
+{
+    if (!held())
+        return;
+    ::unlink(local(m_name).constData());
+    release();
+}
+
+void Lock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_name = {};
 }
 
 } // namespace platform::files

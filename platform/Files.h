@@ -2,6 +2,7 @@
 
 #include "platform/FilePath.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,45 @@ std::optional<Failure> replaceContent(const FilePath &name, std::string_view byt
 
 // Creates the folder with every missing parent; 0, or the errno of the step that failed.
 int makeFolders(const FilePath &folder);
+// A folder only this user may enter (0700): made with every missing parent, or an existing one
+// of this user made private. A symbolic link or another user's folder is refused (0, or errno).
+int makePrivateFolder(const FilePath &folder);
+
+// Renames a file within its file system, replacing `to`; 0 or errno.
+int renameFile(const FilePath &from, const FilePath &to);
+// Removes a file; 0 or errno (ENOENT when there was none).
+int removeFile(const FilePath &name);
+// When the file's content last changed, in nanoseconds of the system clock; none when it cannot
+// be read.
+std::optional<std::int64_t> modificationTime(const FilePath &name);
+
+// An exclusive lock on a file, taken without waiting, held while the object lives and by nobody
+// once the process ends, however it ends (the system drops it with the process). Two Lock
+// objects exclude each other also within one process.
+class Lock
+{
+public:
+    Lock() = default;
+    ~Lock();
+    Lock(Lock &&other) noexcept;
+    Lock &operator=(Lock &&other) noexcept;
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+    enum class Create { IfMissing, MustBeNew };
+    // Takes the lock on `name` (a file made 0600 when missing; with MustBeNew, one that must not
+    // exist yet). 0, EWOULDBLOCK when someone else holds it, or the errno of the step that failed.
+    // A file removed while it was being taken counts as held by someone else.
+    int take(const FilePath &name, Create create = Create::IfMissing);
+    bool held() const { return m_fd >= 0; }
+    const FilePath &name() const { return m_name; }
+    // Removes the file, then lets the lock go.
+    void removeAndRelease();
+    void release();
+
+private:
+    int m_fd = -1;
+    FilePath m_name;
+};
 
 } // namespace platform::files

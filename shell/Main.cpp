@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "documents/FileCommands.h"
+#include "documents/Journal.h"
 #include "documents/Pages.h"
 #include "editor/Appearance.h"
 #include "editor/EditCommands.h"
@@ -102,6 +103,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                  m_keys->TrackChanges(),
                                                  documentsHost);
     m_files = std::make_unique<documents::FileCommands>(*m_pages, *FileMenuReopen);
+    m_journal = std::make_unique<documents::Journal>(*m_pages);
     m_environment = std::make_unique<integration::EnvironmentCommands>(*ToolMenuEnv,
                                                                        *ToolMenuSetLink,
                                                                        *ToolMenuDelLink,
@@ -347,6 +349,11 @@ void TMainForm::FormShow()
 
     if (!m_arguments.empty())
         OpenCommandLineFile(m_arguments);
+
+    // Last: the pages a run that ended without closing left unsaved come after what start-up
+    // opened (the command-line file keeps the main page, which its step empties first), into a
+    // window that has its settings, its recent files and change tracking.
+    m_journal->StartJournal(home);
 }
 
 void TMainForm::OpenCommandLineFile(const std::vector<std::string> &arguments)
@@ -371,6 +378,8 @@ bool TMainForm::FormCloseQuery()
     m_files->SaveOrCloseAll(true);
     SaveSettings();
     m_files->endHistory();
+    // Last, once nothing can keep the window open: the user has saved or let go every change.
+    m_journal->EndJournal();
     return true;
 }
 

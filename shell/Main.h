@@ -18,6 +18,7 @@ class QLabel;
 
 namespace documents {
 class FileCommands;
+class Journal;
 class Pages;
 } // namespace documents
 namespace editor {
@@ -56,6 +57,7 @@ public:
 
     documents::Pages &pages() { return *m_pages; }
     documents::FileCommands &files() { return *m_files; }
+    documents::Journal &journal() { return *m_journal; }
     editor::Keys &keys() { return *m_keys; }
     editor::EditCommands &edits() { return *m_edits; }
     editor::SearchCommands &search() { return *m_search; }
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<editor::PrintCommands> m_printing;
     std::unique_ptr<documents::Pages> m_pages;
     std::unique_ptr<documents::FileCommands> m_files;
+    std::unique_ptr<documents::Journal> m_journal;
     std::unique_ptr<integration::EnvironmentCommands> m_environment;
     std::unique_ptr<toolchain::JavaCommands> m_java;
 };

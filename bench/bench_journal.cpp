@@ -1,0 +1,132 @@
+#include "bench/bench_main.h"
+
+#include "documents/Journal.h"
+#include "platform/Cp932.h"
+#include "platform/SourceRichEd.h"
+#include "platform/TextSnapshot.h"
+#include "shell/Main.h"
+
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <memory>
+
+using platform::SourceRichEd;
+
+namespace {
+
+// About 10 MB and 400,000 lines of Java-like CP932 text with some Japanese comments.
+const std::string &javaText()
+{
+    static const std::string text = [] {
+        const std::string comment = "        // 値を計算して表示する処理です\r\n"_sj;
+        std::string t;
+        t.reserve(10'600'000);
+        for (int i = 0; t.size() < 10'000'000; ++i) {
+            if (i % 40 == 0)
+                t += comment;
+            else if (i % 40 == 1)
+                t += "    public int method" + std::to_string(i) + "(int a) {\r\n";
+            else
+                t += "        t += a * " + std::to_string(i % 997) + ";\r\n";
+        }
+        return t + "}\r\n";
+    }();
+    return text;
+}
+
+// A throwaway home (where the journal goes) and settings store for the main window.
+void sandbox()
+{
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        return true;
+    }();
+    (void) set;
+}
+
+void typeKey(QWidget *target, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// A key typed at the end of a modified 10 MB page in the main window, and the window's events
+// handled after it, as the event loop does between two keys. Compare the two with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=4: on a shared machine the
+// load drifts between one run and the next. With journaling (1), the journal's
+// timer fires during the run and the page is copied on this thread once per journal written;
+// without it (0), the window is as it was before journaling existed.
+void BM_TypeAtEndOfLargePage(benchmark::State &state)
+{
+    sandbox();
+    const bool journaling = state.range(0) != 0;
+    auto form = std::make_unique<shell::TMainForm>();
+    form->show();
+    QCoreApplication::processEvents();
+    if (!journaling)
+        form->journal().EndJournal();
+    SourceRichEd *editor = form->SourceRichEd;
+    editor->setText(javaText());
+    editor->setModified(true);
+    editor->setSelStart(editor->textLength());
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        typeKey(editor, Qt::Key_X, QStringLiteral("x"));
+        QCoreApplication::processEvents();
+    }
+    // The journal holds the page when typing stops (the loop's timing has ended).
+    if (journaling)
+        state.counters["journaled"] = form->journal().flush() ? 1 : 0;
+    state.SetLabel(journaling ? "journaling" : "no journal");
+    // Nothing of this run is left for the next start to offer.
+    form->journal().EndJournal();
+    editor->setModified(false);
+    form->close();
+}
+BENCHMARK(BM_TypeAtEndOfLargePage)->Arg(0)->Arg(1)->MinTime(5)->Unit(benchmark::kMicrosecond);
+
+// The part of one journal write that runs on the window's thread, after a key typed at the end
+// of a 10 MB page: the page's text taken for the journal's thread, whole (0) or from the mirror
+// that follows the page's edits (1), which is what the journal does.
+void BM_TakeLargePageAfterAKey(benchmark::State &state)
+{
+    const bool mirrored = state.range(0) != 0;
+    SourceRichEd editor;
+    editor.setText(javaText());
+    editor.setSelStart(editor.textLength());
+    QTextDocument *document = editor.document();
+    if (mirrored)
+        benchmark::DoNotOptimize(platform::TextMirror::of(document)->snapshot());
+    for (auto _ : state) {
+        editor.replaceSel("x");
+        if (mirrored)
+            benchmark::DoNotOptimize(platform::TextMirror::of(document)->snapshot());
+        else
+            benchmark::DoNotOptimize(platform::TextSnapshot(document));
+    }
+    state.SetLabel(mirrored ? "mirror" : "whole copy");
+}
+BENCHMARK(BM_TakeLargePageAfterAKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What the journal's thread does with such a copy before writing it.
+void BM_EncodeLargePageCopy(benchmark::State &state)
+{
+    std::unique_ptr<QTextDocument> document(SourceRichEd::newDocument(nullptr));
+    SourceRichEd::loadDocument(document.get(), javaText());
+    const platform::TextSnapshot copy(document.get());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(copy.encode());
+}
+BENCHMARK(BM_EncodeLargePageCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+QUORVA_BENCHMARK_MAIN()

@@ -1,0 +1,454 @@
+#include "documents/Journal.h"
+
+#include "documents/JournalFolder.h"
+#include "documents/JournalFormat.h"
+#include "documents/Pages.h"
+#include "editor/ChangeTracking.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/SourceRichEd.h"
+#include "platform/TextSnapshot.h"
+
+#include <QTextDocument>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace documents {
+
+namespace journal {
+
+// A page's text as copied on the GUI thread. From then on only the writer's thread touches it:
+// it encodes the copy once, however many journals the unchanged text goes into.
+struct PageText
+{
+    explicit PageText(QTextDocument *document)
+        : copy(platform::TextMirror::of(document)->snapshot())
+    {}
+
+    const std::string &bytes()
+    {
+        if (!encoded) {
+            encodedBytes = copy.encode();
+            copy = {};
+            encoded = true;
+        }
+        return encodedBytes;
+    }
+
+    platform::TextSnapshot copy;
+    std::string encodedBytes;
+    bool encoded = false;
+};
+
+// One unsaved page handed to the writer.
+struct Entry
+{
+    std::int32_t place = 0;
+    platform::FilePath path;
+    std::shared_ptr<PageText> text;
+
+    bool operator==(const Entry &) const = default;
+};
+
+// The thread that writes the journal: it takes the latest pages handed to it (a newer set
+// replaces one it has not begun) and replaces the journal file with them.
+class Writer
+{
+public:
+    // `done` is told the errno of each write (0 when it succeeded), on the writer's thread.
+    Writer(JournalFolder &folder, std::function<void(int error)> done)
+        : m_folder(folder)
+        , m_done(std::move(done))
+        , m_thread([this] { run(); })
+    {}
+
+    // A write under way is finished; one not begun is dropped.
+    ~Writer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void post(std::vector<Entry> pages)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending = std::move(pages);
+            ++m_posted;
+        }
+        m_wake.notify_all();
+    }
+
+    // Waits until everything handed over is written; the errno of the last write, or 0.
+    int waitIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_written == m_posted; });
+        return m_lastError;
+    }
+
+    // Drops what has not been begun and waits for a write under way.
+    void cancel()
+    {
+        std::unique_lock lock(m_mutex);
+        m_pending.reset();
+        m_posted = m_taken;
+        m_wake.wait(lock, [&] { return m_written == m_posted; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || m_pending; });
+            if (m_stopping)
+                return;
+            std::vector<Entry> pages = std::move(*m_pending);
+            m_pending.reset();
+            m_taken = m_posted;
+            lock.unlock();
+            const int error = write(pages);
+            pages.clear();
+            m_done(error);
+            lock.lock();
+            m_written = m_taken;
+            m_lastError = error;
+            m_wake.notify_all();
+        }
+    }
+
+    int write(const std::vector<Entry> &pages)
+    {
+        if (pages.empty())
+            return m_folder.clear();
+        std::vector<PageView> views;
+        views.reserve(pages.size());
+        for (const Entry &page : pages)
+            views.push_back({page.place, page.path, page.text->bytes()});
+        const auto failure = m_folder.write(encode(views));
+        return failure ? failure->error : 0;
+    }
+
+    JournalFolder &m_folder;
+    std::function<void(int)> m_done;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<std::vector<Entry>> m_pending;
+    std::uint64_t m_posted = 0;  // sets handed over
+    std::uint64_t m_taken = 0;   // the set being written or last written
+    std::uint64_t m_written = 0; // the set last written
+    int m_lastError = 0;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts once everything it uses is there
+};
+
+namespace {
+
+std::string pageName(const Page &page)
+{
+    std::string name = page.path.isEmpty() ? "（名前なし）"_sj : page.path.toText();
+    if (page.place == 0)
+        name += " [ メイン ]"_sj;
+    return name;
+}
+
+// The question after a run that ended without closing, listing the pages it left unsaved.
+std::string restoreQuestion(const std::vector<Page> &pages)
+{
+    std::string text
+        = "前回の Quorva は正しく終了しなかったため、保存されていない変更が残っています。     \n\n"_sj;
+    for (const Page &page : pages)
+        text += "・"_sj + pageName(page) + "\n";
+    return text
+           + "\nこれらのページを復元しますか？\n［いいえ］を選ぶと、残っている変更は破棄されます。"_sj;
+}
+
+// A journal that cannot be read: why, and where it is kept.
+std::string unreadableReport(const platform::FilePath &file,
+                             int readError,
+                             const platform::FilePath &kept,
+                             int renameError)
+{
+    std::string text = "保存されていない変更の記録 \""_sj + file.toText()
+                       + "\" を読み込めません。     \n"_sj
+                       + (readError ? platform::systemErrorText(readError)
+                                    : "記録が壊れています。"_sj);
+    if (renameError == 0)
+        return text + "\nこの記録は \""_sj + kept.toText() + "\" として残しました。"_sj;
+    return text + "\nこの記録は名前を変えられないため、そのまま残っています。"_sj
+           + platform::systemErrorText(renameError);
+}
+
+// Pages that could not all be restored: where their journal is kept.
+std::string notRestoredReport(const platform::FilePath &kept)
+{
+    return "復元できなかったページがあります。     \n保存されていない変更の記録は \""_sj
+           + kept.toText() + "\" に残してあります。"_sj;
+}
+
+} // namespace
+
+} // namespace journal
+
+using journal::Entry;
+using journal::LeftJournal;
+
+Journal::Journal(Pages &pages)
+    : m_pages(pages)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, &Journal::journalNow);
+    // Every edit happens in the editor; a page saved (or edited back to its saved text) changes
+    // its modified flag there.
+    platform::SourceRichEd &editor = m_pages.editor();
+    connect(&editor, &platform::SourceRichEd::changed, this, &Journal::schedule);
+    connect(&editor, &QPlainTextEdit::modificationChanged, this, &Journal::schedule);
+}
+
+Journal::~Journal()
+{
+    m_writer.reset();
+}
+
+platform::FilePath Journal::file() const
+{
+    return m_folder ? m_folder->file() : platform::FilePath();
+}
+
+void Journal::schedule()
+{
+    if (m_started && !m_timer.isActive())
+        m_timer.start();
+}
+
+void Journal::watch(QTextDocument *document)
+{
+    // A page's copied text is good until its document changes; a page closed moves the later
+    // ones up a place.
+    connect(document,
+            &QTextDocument::contentsChanged,
+            this,
+            &Journal::documentChanged,
+            Qt::UniqueConnection);
+    connect(document, &QObject::destroyed, this, &Journal::schedule, Qt::UniqueConnection);
+}
+
+void Journal::documentChanged()
+{
+    const QObject *document = sender();
+    std::erase_if(m_texts, [&](const Cached &cached) { return cached.document == document; });
+    schedule();
+}
+
+std::shared_ptr<journal::PageText> Journal::textOf(QTextDocument *document)
+{
+    for (const Cached &cached : m_texts) {
+        if (cached.document == document)
+            return cached.text;
+    }
+    auto text = std::make_shared<journal::PageText>(document);
+    m_texts.push_back({document, text});
+    return text;
+}
+
+void Journal::journalNow()
+{
+    m_timer.stop();
+    if (!m_started)
+        return;
+    std::vector<Entry> pages;
+    const int current = m_pages.current();
+    for (int i = 0; i < m_pages.count(); ++i) {
+        const Page &page = m_pages.page(i);
+        QTextDocument *document = page.document.get();
+        watch(document);
+        if (document->isModified())
+            pages.push_back({i, i == current ? m_pages.currentPath() : page.path, textOf(document)});
+    }
+    std::erase_if(m_texts, [](const Cached &cached) {
+        return !cached.document || !cached.document->isModified();
+    });
+    if (pages == m_posted)
+        return;
+    m_posted = pages;
+    m_writer->post(std::move(pages));
+}
+
+bool Journal::flush()
+{
+    if (!m_started)
+        return false;
+    m_posted.reset(); // written again even when nothing changed since the last attempt
+    journalNow();
+    return m_writer->waitIdle() == 0;
+}
+
+void Journal::written(int error)
+{
+    if (error == 0)
+        return;
+    m_pages.host().setStatus("保存されていない変更を記録できません。"_sj
+                             + platform::systemErrorText(error));
+    // Tried again a little later: a full disk may have room again.
+    m_posted.reset();
+    schedule();
+}
+
+void Journal::StartJournal(const platform::FilePath &home)
+{
+    m_folder = std::make_unique<journal::JournalFolder>(home / "journal/");
+    if (const int error = m_folder->prepare()) {
+        m_pages.host().setStatus("保存されていない変更を記録するフォルダ \""_sj
+                                 + m_folder->folder().toText() + "\" を使えません。"_sj
+                                 + platform::systemErrorText(error));
+        m_folder.reset();
+        return;
+    }
+    m_writer = std::make_unique<journal::Writer>(*m_folder, [this](int error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { written(error); }, Qt::QueuedConnection);
+    });
+    m_started = true;
+    std::vector<LeftJournal> left = m_folder->claimLeftJournals();
+    offer(left);
+    schedule();
+}
+
+void Journal::offer(std::vector<LeftJournal> &left)
+{
+    struct Found
+    {
+        LeftJournal *journal;
+        std::vector<journal::Page> pages;
+    };
+    std::vector<Found> found;
+    std::vector<journal::Page> listed;
+    QWidget *owner = m_pages.host().dialogOwner();
+    for (LeftJournal &journal : left) {
+        int readError = 0;
+        std::optional<std::vector<journal::Page>> pages = journal.read(readError);
+        if (!pages) {
+            int renameError = 0;
+            const platform::FilePath kept = journal.setAside(".damaged", renameError);
+            platform::messageBox(owner,
+                                 journal::unreadableReport(journal.file(),
+                                                           readError,
+                                                           kept,
+                                                           renameError),
+                                 "Quorva",
+                                 platform::MsgButtons::OK,
+                                 platform::MsgIcon::Warning);
+        } else if (pages->empty()) {
+            journal.discard();
+        } else {
+            listed.insert(listed.end(), pages->begin(), pages->end());
+            found.push_back({&journal, std::move(*pages)});
+        }
+    }
+    if (found.empty())
+        return;
+
+    const platform::MsgResult answer = platform::messageBox(owner,
+                                                            journal::restoreQuestion(listed),
+                                                            "Quorva",
+                                                            platform::MsgButtons::YesNo,
+                                                            platform::MsgIcon::Warning);
+    listed.clear();
+    if (answer != platform::MsgResult::Yes) {
+        for (Found &f : found)
+            f.journal->discard();
+        return;
+    }
+    bool all = true;
+    for (const Found &f : found) {
+        for (const journal::Page &page : f.pages) {
+            if (all)
+                all = reopen(page);
+        }
+    }
+    // The left journals go only once this run's journal holds their pages.
+    const bool kept = flush();
+    for (Found &f : found) {
+        if (all && kept) {
+            f.journal->discard();
+            continue;
+        }
+        int renameError = 0;
+        const platform::FilePath aside = f.journal->setAside(".kept", renameError);
+        platform::messageBox(owner,
+                             journal::notRestoredReport(aside),
+                             "Quorva",
+                             platform::MsgButtons::OK,
+                             platform::MsgIcon::Warning);
+    }
+}
+
+bool Journal::reopen(const journal::Page &saved)
+{
+    platform::SourceRichEd &editor = m_pages.editor();
+    DocumentsHost &host = m_pages.host();
+    m_pages.StorePage();
+    const editor::ChangeTracking::Quiet quiet(m_pages.tracking());
+
+    // The page of the same file that start-up opened (the command line's) takes the text.
+    int same = -1;
+    for (int i = 0; i < m_pages.count() && !saved.path.isEmpty(); ++i) {
+        if (m_pages.page(i).path == saved.path && !m_pages.page(i).document->isModified())
+            same = i;
+    }
+    if (same >= 0) {
+        m_pages.SelectTab(same);
+        m_pages.RestorePage();
+        editor.setText(saved.bytes);
+    } else if (saved.place == 0 && !m_pages.PageHasText(0)
+               && !m_pages.page(0).document->isModified()) {
+        // The main page, still empty after start-up, becomes the main page it was.
+        m_pages.SelectTab(0);
+        m_pages.showPageDocument(0);
+        if (saved.path.isEmpty()) {
+            m_pages.ResetMainPage();
+        } else {
+            m_pages.ShowFileCaption(saved.path);
+            m_pages.setCurrentPath(saved.path);
+            m_pages.setTabCaption(0, saved.path);
+        }
+        editor.setText(saved.bytes);
+    } else {
+        if (!m_pages.AddPage(saved.path, false))
+            return false;
+        editor.setText(saved.bytes);
+    }
+    editor.setModified(true);
+    host.setModifiedMark(true);
+    host.showCaretPosition();
+    m_pages.StorePage();
+    return true;
+}
+
+void Journal::EndJournal()
+{
+    m_started = false;
+    m_timer.stop();
+    if (!m_folder)
+        return;
+    if (m_writer)
+        m_writer->cancel();
+    m_folder->end();
+    m_posted.reset();
+    m_texts.clear();
+}
+
+} // namespace documents

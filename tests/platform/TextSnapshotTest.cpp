@@ -1,0 +1,117 @@
+// Copies of the source editor's text taken on its thread and encoded elsewhere.
+#include "platform/TextSnapshot.h"
+
+#include "platform/Cp932.h"
+#include "platform/SourceRichEd.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using platform::SourceRichEd;
+using platform::TextMirror;
+using platform::TextSnapshot;
+
+namespace {
+
+void sendKey(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void paste(SourceRichEd &editor, const QString &text)
+{
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QApplication::clipboard()->setText(text);
+    editor.paste();
+}
+
+} // namespace
+
+// The mirror follows every kind of edit; each snapshot is the text Save writes, also when an
+// earlier snapshot is still being encoded elsewhere.
+TEST(TextMirror, SnapshotsAreTheTextSaveWritesAfterEveryKindOfEdit)
+{
+    SourceRichEd editor;
+    editor.setText("class A {\r\n    int x;\r\n}\r\n"_sj);
+    const struct
+    {
+        const char *what;
+        std::function<void()> edit;
+    } steps[] = {
+        {"nothing yet", [] {}},
+        {"typed at the end",
+         [&] {
+             editor.setSelStart(editor.textLength());
+             sendKey(&editor, 0, QStringLiteral("// 変更"));
+         }},
+        {"typed at the start",
+         [&] {
+             editor.setSelStart(0);
+             sendKey(&editor, 0, QStringLiteral("表"));
+         }},
+        {"a line break typed",
+         [&] {
+             editor.setSelStart(4);
+             sendKey(&editor, Qt::Key_Return, QStringLiteral("\r"));
+         }},
+        {"backspace over a line break",
+         [&] {
+             editor.setSelStart(editor.lineIndex(2));
+             sendKey(&editor, Qt::Key_Backspace);
+         }},
+        {"lines pasted over a selection",
+         [&] {
+             editor.setSelStart(2);
+             editor.setSelLength(6);
+             paste(editor, QStringLiteral("一\n二\r\n三"));
+         }},
+        {"undone", [&] { editor.undo(); }},
+        {"redone", [&] { editor.redo(); }},
+        {"everything deleted",
+         [&] {
+             editor.setSelStart(0);
+             editor.setSelLength(-1);
+             editor.clearSelection();
+         }},
+        {"a large paste", [&] { paste(editor, QString(100'000, QChar('x')) + "\nend"); }},
+        {"typed after it", [&] { sendKey(&editor, 0, QStringLiteral("!")); }},
+        {"the text set anew", [&] { editor.setText("new\r\ntext"_sj); }},
+        {"typed after that", [&] { sendKey(&editor, 0, QStringLiteral("あ")); }},
+    };
+    std::vector<TextSnapshot> earlier;
+    std::vector<std::string> earlierText;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        const TextSnapshot snapshot = TextMirror::of(editor.document())->snapshot();
+        EXPECT_EQ(platform::toQt(snapshot.encode()).toStdString(),
+                  platform::toQt(editor.text()).toStdString());
+        earlier.push_back(snapshot);
+        earlierText.push_back(editor.text());
+    }
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        EXPECT_TRUE(earlier[i].encode() == earlierText[i]) << steps[i].what;
+}
+
+// Duplicate codes and bytes that are not CP932 come back as they were loaded.
+TEST(TextMirror, KeptBytesComeBackAfterEdits)
+{
+    SourceRichEd editor;
+    const std::string kept = testenv::corpus("duplicates.txt") + testenv::corpus("damaged.bin");
+    editor.setText(kept);
+    const std::string loaded = editor.text();
+    EXPECT_TRUE(TextMirror::of(editor.document())->snapshot().encode() == loaded);
+    editor.setSelStart(editor.textLength());
+    sendKey(&editor, 0, QStringLiteral("x"));
+    EXPECT_TRUE(TextMirror::of(editor.document())->snapshot().encode() == loaded + "x");
+}
