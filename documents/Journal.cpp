@@ -156,46 +156,50 @@ private:
 
 namespace {
 
-std::string pageName(const Page &page)
+// The texts that name a file carry the name as it is, whatever characters it holds.
+QString pageName(const Page &page)
 {
-    std::string name = page.path.isEmpty() ? "（名前なし）"_sj : page.path.toText();
+    QString name = page.path.isEmpty() ? QStringLiteral("（名前なし）") : page.path.toQt();
     if (page.place == 0)
-        name += " [ メイン ]"_sj;
+        name += QStringLiteral(" [ メイン ]");
     return name;
 }
 
 // The question after a run that ended without closing, listing the pages it left unsaved.
-std::string restoreQuestion(const std::vector<Page> &pages)
+QString restoreQuestion(const std::vector<Page> &pages)
 {
-    std::string text
-        = "前回の Quorva は正しく終了しなかったため、保存されていない変更が残っています。     \n\n"_sj;
+    QString text = QStringLiteral(
+        "前回の Quorva は正しく終了しなかったため、保存されていない変更が残っています。     \n\n");
     for (const Page &page : pages)
-        text += "・"_sj + pageName(page) + "\n";
+        text += QStringLiteral("・") + pageName(page) + '\n';
     return text
-           + "\nこれらのページを復元しますか？\n［いいえ］を選ぶと、残っている変更は破棄されます。"_sj;
+           + QStringLiteral("\nこれらのページを復元しますか？\n［いいえ］を選ぶと、残っている変更は"
+                            "破棄されます。");
 }
 
 // A journal that cannot be read: why, and where it is kept.
-std::string unreadableReport(const platform::FilePath &file,
-                             int readError,
-                             const platform::FilePath &kept,
-                             int renameError)
+QString unreadableReport(const platform::FilePath &file,
+                         int readError,
+                         const platform::FilePath &kept,
+                         int renameError)
 {
-    std::string text = "保存されていない変更の記録 \""_sj + file.toText()
-                       + "\" を読み込めません。     \n"_sj
-                       + (readError ? platform::systemErrorText(readError)
-                                    : "記録が壊れています。"_sj);
+    QString text = QStringLiteral("保存されていない変更の記録 \"") + file.toQt()
+                   + QStringLiteral("\" を読み込めません。     \n")
+                   + (readError ? platform::toQt(platform::systemErrorText(readError))
+                                : QStringLiteral("記録が壊れています。"));
     if (renameError == 0)
-        return text + "\nこの記録は \""_sj + kept.toText() + "\" として残しました。"_sj;
-    return text + "\nこの記録は名前を変えられないため、そのまま残っています。"_sj
-           + platform::systemErrorText(renameError);
+        return text + QStringLiteral("\nこの記録は \"") + kept.toQt()
+               + QStringLiteral("\" として残しました。");
+    return text + QStringLiteral("\nこの記録は名前を変えられないため、そのまま残っています。")
+           + platform::toQt(platform::systemErrorText(renameError));
 }
 
 // Pages that could not all be restored: where their journal is kept.
-std::string notRestoredReport(const platform::FilePath &kept)
+QString notRestoredReport(const platform::FilePath &kept)
 {
-    return "復元できなかったページがあります。     \n保存されていない変更の記録は \""_sj
-           + kept.toText() + "\" に残してあります。"_sj;
+    return QStringLiteral(
+               "復元できなかったページがあります。     \n保存されていない変更の記録は \"")
+           + kept.toQt() + QStringLiteral("\" に残してあります。");
 }
 
 } // namespace
@@ -300,8 +304,8 @@ void Journal::written(int error)
 {
     if (error == 0)
         return;
-    m_pages.host().setStatus("保存されていない変更を記録できません。"_sj
-                             + platform::systemErrorText(error));
+    m_pages.host().setStatus(QStringLiteral("保存されていない変更を記録できません。")
+                             + platform::toQt(platform::systemErrorText(error)));
     // Tried again a little later: a full disk may have room again.
     m_posted.reset();
     schedule();
@@ -311,9 +315,9 @@ void Journal::StartJournal(const platform::FilePath &home)
 {
     m_folder = std::make_unique<journal::JournalFolder>(home / "journal/");
     if (const int error = m_folder->prepare()) {
-        m_pages.host().setStatus("保存されていない変更を記録するフォルダ \""_sj
-                                 + m_folder->folder().toText() + "\" を使えません。"_sj
-                                 + platform::systemErrorText(error));
+        m_pages.host().setStatus(QStringLiteral("保存されていない変更を記録するフォルダ \"")
+                                 + m_folder->folder().toQt() + QStringLiteral("\" を使えません。")
+                                 + platform::toQt(platform::systemErrorText(error)));
         m_folder.reset();
         return;
     }
