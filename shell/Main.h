@@ -26,6 +26,7 @@ class EditCommands;
 class Keys;
 class PrintCommands;
 class SearchCommands;
+class ViewOptions;
 } // namespace editor
 namespace integration {
 class EnvironmentCommands;
@@ -61,6 +62,7 @@ public:
     editor::SearchCommands &search() { return *m_search; }
     editor::Appearance &appearance() { return *m_appearance; }
     editor::PrintCommands &printing() { return *m_printing; }
+    editor::ViewOptions &view() { return *m_view; }
     toolchain::JavaCommands &java() { return *m_java; }
     integration::EnvironmentCommands &environment() { return *m_environment; }
 
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<editor::SearchCommands> m_search;
     std::unique_ptr<editor::Appearance> m_appearance;
     std::unique_ptr<editor::PrintCommands> m_printing;
+    std::unique_ptr<editor::ViewOptions> m_view;
     std::unique_ptr<documents::Pages> m_pages;
     std::unique_ptr<documents::FileCommands> m_files;
     std::unique_ptr<integration::EnvironmentCommands> m_environment;

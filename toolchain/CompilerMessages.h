@@ -35,4 +35,15 @@ std::vector<std::string> SplitOutputLines(std::string_view output);
 // Index of the first line that names a position and is not a warning; -1 when there is none.
 int FirstErrorIndex(const std::vector<std::string> &lines);
 
+// An error message with its position and its text after "file:line: ", as javac wrote it.
+struct CompilerError
+{
+    std::string file;
+    int line = -1;
+    std::string text;
+    bool operator==(const CompilerError &) const = default;
+};
+// Every line that names a position and is not a warning, in their order.
+std::vector<CompilerError> CompilerErrors(const std::vector<std::string> &lines);
+
 } // namespace toolchain
