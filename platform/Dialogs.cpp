@@ -2,8 +2,8 @@
 
 #include "platform/Cp932.h"
 #include "platform/FontDialog.h"
-#include "platform/PrintSetupDialog.h"
 #include "platform/ModalWindows.h"
+#include "platform/PrintSetupDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

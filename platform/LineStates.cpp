@@ -104,8 +104,10 @@ void LineStates::ensure(int last, const colouring::Scanner *scanner)
     if (scanner != m_scanner) {
         m_scanner = scanner;
         m_valid = 0;
-        for (Line &line : m_lines)
+        for (Line &line : m_lines) {
             line.in = -1;
+            line.bracketsKnown = false;
+        }
     }
     if (!scanner)
         return;
@@ -124,6 +126,7 @@ void LineStates::ensure(int last, const colouring::Scanner *scanner)
                 ++m_scanned;
             }
             line.generation = 0;
+            line.bracketsKnown = false;
         }
         state = line.out;
     }
@@ -135,6 +138,59 @@ int LineStates::stateAt(int line) const
     if (line < 0 || line >= int(m_lines.size()))
         return 0;
     return std::max<int>(0, m_lines[std::size_t(line)].in);
+}
+
+int LineStates::bracketDirection(QChar c)
+{
+    switch (c.unicode()) {
+    case u'(':
+    case u'[':
+    case u'{':
+        return 1;
+    case u')':
+    case u']':
+    case u'}':
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+const LineStates::Brackets &LineStates::brackets(int number, const colouring::Scanner *scanner)
+{
+    ensure(number, scanner);
+    Line &line = m_lines.at(std::size_t(number));
+    if (line.bracketsKnown)
+        return line.brackets;
+    line.bracketsKnown = true;
+    Brackets &b = line.brackets;
+    b = {};
+    const QTextBlock block = m_doc->findBlockByNumber(number);
+    if (!block.isValid() || block.length() > kLongestScanned)
+        return b;
+    b.scanned = true;
+    const QString text = block.text();
+    m_spans.clear();
+    if (scanner)
+        scanner->scan(text, std::max<int>(0, line.in), &m_spans);
+    // Openers minus closers from the line's start: its least is the most closers in excess of
+    // openers that a start of the line holds, and net minus it the most openers in excess that
+    // an end of the line holds. Only plain text, between the spans, counts.
+    int sum = 0;
+    int least = 0;
+    auto span = m_spans.cbegin();
+    for (int i = 0; i < text.size(); ++i) {
+        while (span != m_spans.cend() && span->start + span->length <= i)
+            ++span;
+        if (span != m_spans.cend() && span->start <= i)
+            continue;
+        sum += bracketDirection(text[i]);
+        least = std::min(least, sum);
+    }
+    b.net = sum;
+    b.mostClosing = -least;
+    b.mostOpening = sum - least;
+    return b;
 }
 
 void LineStates::restyle(int line)

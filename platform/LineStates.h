@@ -45,6 +45,22 @@ public:
     // The colours of `line` are set again at the next colour() that reaches it.
     void restyle(int line);
 
+    // The brackets of a line outside strings, characters and comments, summed up so that a
+    // search for a partner passes the line without reading it: `net` openers minus closers; the
+    // most closers in excess of openers in any start of the line, and the most openers in excess
+    // of closers in any end of it. Not `scanned` when the line is too long to be scanned.
+    struct Brackets
+    {
+        bool scanned = false;
+        int net = 0;
+        int mostClosing = 0;
+        int mostOpening = 0;
+    };
+    // Kept until the line or the state it starts in changes.
+    const Brackets &brackets(int line, const colouring::Scanner *scanner);
+    // +1 for an opening bracket, -1 for a closing one, 0 for anything else.
+    static int bracketDirection(QChar c);
+
     struct Mark
     {
         QString lineText; // the line's text when it was marked
@@ -62,8 +78,10 @@ private:
     {
         std::int8_t in = -1; // the state the line was scanned from; -1: not scanned
         std::int8_t out = 0;
-        bool formatted = false;       // the line's layout carries colours
+        bool formatted = false; // the line's layout carries colours
+        bool bracketsKnown = false;
         std::uint32_t generation = 0; // of the colours set; 0: none current
+        Brackets brackets;
     };
 
     void onChange(int position, int removed, int added);
@@ -75,6 +93,7 @@ private:
     int m_valid = 0; // lines [0, m_valid) have their states up to date
     const colouring::Scanner *m_scanner = nullptr;
     std::map<int, Mark> m_marks;
+    std::vector<colouring::Span> m_spans; // reused by brackets()
     std::int64_t m_scanned = 0;
     std::int64_t m_coloured = 0;
 };

@@ -218,6 +218,18 @@ public:
     bool errorMarks = true;
     QWidget *margin = nullptr;
     int marginDigits = 0;
+    // What the highlights shown were worked out for.
+    struct HighlightsFor
+    {
+        const QTextDocument *document = nullptr;
+        int revision = -1;
+        int position = -1;
+        std::uint32_t generation = 0;
+        bool brackets = false;
+        bool caretLine = false;
+        bool operator==(const HighlightsFor &) const = default;
+    };
+    HighlightsFor highlightsFor;
     int bracket = -1; // character positions of the highlighted bracket and its partner
     int partner = -1;
     bool unmatched = false;

@@ -17,7 +17,7 @@ namespace {
 
 // Lines the partner of a bracket is looked for in, either way; past them, no partner is shown
 // and the bracket is not called unmatched either.
-constexpr int kBracketSearch = 20000;
+constexpr int kBracketSearch = 10000;
 
 std::uint32_t nextGeneration()
 {
@@ -27,21 +27,9 @@ std::uint32_t nextGeneration()
     return last;
 }
 
-// +1 for an opening bracket, -1 for a closing one, 0 for anything else.
 int bracketDirection(QChar c)
 {
-    switch (c.unicode()) {
-    case u'(':
-    case u'[':
-    case u'{':
-        return 1;
-    case u')':
-    case u']':
-    case u'}':
-        return -1;
-    default:
-        return 0;
-    }
+    return LineStates::bracketDirection(c);
 }
 
 QChar partnerOf(QChar c)
@@ -244,10 +232,9 @@ void SourceRichEd::Private::findBracket()
 
     LineStates *lines = states();
     std::vector<colouring::Span> spans;
-    int state = 0; // the state the next line starts in
     if (scanner) {
         lines->ensure(block.blockNumber(), scanner.get());
-        state = scanner->scan(text, lines->stateAt(block.blockNumber()), &spans);
+        scanner->scan(text, lines->stateAt(block.blockNumber()), &spans);
     }
     // The bracket after the caret comes first, then the one before it.
     int at = -1;
@@ -260,11 +247,9 @@ void SourceRichEd::Private::findBracket()
 
     const QChar open = text[at];
     const int dir = bracketDirection(open);
-    QTextBlock line = block;
-    QString lineText = text;
-    int i = at + dir;
+    // Walks `lineText` from i in the search's direction; true when the partner is there.
     int depth = 0;
-    for (int searched = 0;;) {
+    const auto walk = [&](const QTextBlock &line, const QString &lineText, int i) {
         for (; i >= 0 && i < lineText.size(); i += dir) {
             const int d = bracketDirection(lineText[i]);
             if (d == 0 || !plainAt(spans, i))
@@ -277,33 +262,54 @@ void SourceRichEd::Private::findBracket()
                 bracket = block.position() + at;
                 partner = line.position() + i;
                 unmatched = lineText[i] != partnerOf(open);
-                return;
+                return true;
             }
         }
-        if (++searched > kBracketSearch)
+        return false;
+    };
+    if (walk(block, text, at + dir))
+        return;
+    // The lines on the way are passed by their summaries, kept from one search to the next; only
+    // the line that holds the partner is read.
+    const int count = q->document()->blockCount();
+    for (int n = block.blockNumber() + dir, searched = 1;; n += dir, ++searched) {
+        if (searched > kBracketSearch)
             return;
-        line = dir > 0 ? line.next() : line.previous();
-        if (!line.isValid()) {
+        if (n < 0 || n >= count) {
             bracket = block.position() + at;
             unmatched = true;
             return;
         }
-        if (line.length() > LineStates::kLongestScanned)
+        const LineStates::Brackets &summary = lines->brackets(n, scanner.get());
+        if (!summary.scanned)
             return;
-        lineText = line.text();
-        spans.clear();
-        if (scanner) {
-            if (dir > 0)
-                state = scanner->scan(lineText, state, &spans);
-            else
-                scanner->scan(lineText, lines->stateAt(line.blockNumber()), &spans);
+        const int most = dir > 0 ? summary.mostClosing : summary.mostOpening;
+        if (most > depth) {
+            const QTextBlock line = q->document()->findBlockByNumber(n);
+            const QString lineText = line.text();
+            spans.clear();
+            if (scanner)
+                scanner->scan(lineText, lines->stateAt(n), &spans);
+            walk(line, lineText, dir > 0 ? 0 : int(lineText.size()) - 1);
+            return;
         }
-        i = dir > 0 ? 0 : int(lineText.size()) - 1;
+        depth += dir > 0 ? summary.net : -summary.net;
     }
 }
 
 void SourceRichEd::Private::updateHighlights()
 {
+    // A keystroke reports both a change of the text and a move of the caret: the highlights are
+    // worked out once for the two.
+    const HighlightsFor now{q->document(),
+                            q->document()->revision(),
+                            q->textCursor().position(),
+                            generation,
+                            brackets,
+                            caretLine};
+    if (now == highlightsFor)
+        return;
+    highlightsFor = now;
     QList<QTextEdit::ExtraSelection> selections;
     const colouring::Palette &scheme = palette();
     if (caretLine) {

@@ -322,6 +322,28 @@ TEST(SourceRichEdDecorations, TheBracketBesideTheCaretAndItsPartner)
         EXPECT_EQ(h.partner, c.partner) << c.text << " at " << c.caret;
         EXPECT_EQ(h.unmatched, c.unmatched) << c.text << " at " << c.caret;
     }
+    // What is kept of the lines passed follows their changes, and the changes of the state they
+    // start in.
+    editor.setText("{\r\nx\r\n(\r\nx\r\n}");
+    editor.setSelStart(editor.textLength());
+    EXPECT_EQ(editor.bracketHighlight().partner, 6);
+    EXPECT_TRUE(editor.bracketHighlight().unmatched);
+    editor.setSelStart(3);
+    editor.setSelLength(1);
+    editor.replaceSel("/*");
+    editor.setSelStart(editor.lineIndex(3));
+    editor.setSelLength(1);
+    editor.replaceSel("*/");
+    editor.setSelStart(editor.textLength());
+    EXPECT_EQ(editor.bracketHighlight().partner, 0);
+    EXPECT_FALSE(editor.bracketHighlight().unmatched);
+    editor.setSelStart(editor.lineIndex(4));
+    editor.replaceSel("(");
+    editor.setSelStart(editor.textLength() - 1);
+    editor.replaceSel(")"); // "()}" on the last line
+    editor.setSelStart(editor.textLength());
+    EXPECT_EQ(editor.bracketHighlight().partner, 0);
+
     // Positions are bytes: a double-byte character before the brackets counts two.
     editor.setText("日(x)"_sj);
     editor.setSelStart(2);
