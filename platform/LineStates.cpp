@@ -193,6 +193,26 @@ const LineStates::Brackets &LineStates::brackets(int number, const colouring::Sc
     return b;
 }
 
+int LineStates::passLines(int from, int dir, int &depth, int limit, const colouring::Scanner *scanner)
+{
+    const int count = int(m_lines.size());
+    for (int n = from, passed = 0; passed < limit; n += dir, ++passed) {
+        if (n < 0 || n >= count)
+            return -1;
+        const Line &line = m_lines[std::size_t(n)];
+        // Lines passed before keep their summaries: no call per line for them.
+        const Brackets &b = line.bracketsKnown && n < m_valid && scanner == m_scanner
+                                ? line.brackets
+                                : brackets(n, scanner);
+        if (!b.scanned)
+            return -2;
+        if ((dir > 0 ? b.mostClosing : b.mostOpening) > depth)
+            return n;
+        depth += dir > 0 ? b.net : -b.net;
+    }
+    return -2;
+}
+
 void LineStates::restyle(int line)
 {
     if (line >= 0 && line < int(m_lines.size()))

@@ -58,6 +58,11 @@ public:
     };
     // Kept until the line or the state it starts in changes.
     const Brackets &brackets(int line, const colouring::Scanner *scanner);
+    // Passes lines from `from` on in direction `dir` (+1 or -1), at most `limit` of them, while
+    // their summaries show no partner for a search `depth` brackets deep, which it updates: the
+    // line that holds the partner; -1 past the text's edge; -2 when the limit or a line too long
+    // to be scanned ends the search.
+    int passLines(int from, int dir, int &depth, int limit, const colouring::Scanner *scanner);
     // +1 for an opening bracket, -1 for a closing one, 0 for anything else.
     static int bracketDirection(QChar c);
 

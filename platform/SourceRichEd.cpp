@@ -74,9 +74,13 @@ SourceRichEd::SourceRichEd(QWidget *parent)
         else
             d->margin->update(0, rect.y(), d->margin->width(), rect.height());
     });
-    // The caret's number is emphasised.
+    // The caret's number is emphasised: the margin is painted anew when the caret changes lines.
     connect(this, &QPlainTextEdit::cursorPositionChanged, d->margin, [this] {
-        d->margin->update();
+        const int line = textCursor().blockNumber();
+        if (line != d->marginCaretLine) {
+            d->marginCaretLine = line;
+            d->margin->update();
+        }
     });
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this](int count) {
         if (int(QString::number(count).size()) != d->marginDigits)

@@ -218,6 +218,7 @@ public:
     bool errorMarks = true;
     QWidget *margin = nullptr;
     int marginDigits = 0;
+    int marginCaretLine = -1; // the line whose number the margin shows emphasised
     // What the highlights shown were worked out for.
     struct HighlightsFor
     {

@@ -271,30 +271,23 @@ void SourceRichEd::Private::findBracket()
         return;
     // The lines on the way are passed by their summaries, kept from one search to the next; only
     // the line that holds the partner is read.
-    const int count = q->document()->blockCount();
-    for (int n = block.blockNumber() + dir, searched = 1;; n += dir, ++searched) {
-        if (searched > kBracketSearch)
-            return;
-        if (n < 0 || n >= count) {
-            bracket = block.position() + at;
-            unmatched = true;
-            return;
-        }
-        const LineStates::Brackets &summary = lines->brackets(n, scanner.get());
-        if (!summary.scanned)
-            return;
-        const int most = dir > 0 ? summary.mostClosing : summary.mostOpening;
-        if (most > depth) {
-            const QTextBlock line = q->document()->findBlockByNumber(n);
-            const QString lineText = line.text();
-            spans.clear();
-            if (scanner)
-                scanner->scan(lineText, lines->stateAt(n), &spans);
-            walk(line, lineText, dir > 0 ? 0 : int(lineText.size()) - 1);
-            return;
-        }
-        depth += dir > 0 ? summary.net : -summary.net;
+    const int n = lines->passLines(block.blockNumber() + dir,
+                                   dir,
+                                   depth,
+                                   kBracketSearch,
+                                   scanner.get());
+    if (n == -1) {
+        bracket = block.position() + at;
+        unmatched = true;
     }
+    if (n < 0)
+        return;
+    const QTextBlock line = q->document()->findBlockByNumber(n);
+    const QString lineText = line.text();
+    spans.clear();
+    if (scanner)
+        scanner->scan(lineText, lines->stateAt(n), &spans);
+    walk(line, lineText, dir > 0 ? 0 : int(lineText.size()) - 1);
 }
 
 void SourceRichEd::Private::updateHighlights()
@@ -316,8 +309,9 @@ void SourceRichEd::Private::updateHighlights()
         QTextEdit::ExtraSelection line;
         line.format.setBackground(colors::toQColor(scheme.caretLine));
         line.format.setProperty(QTextFormat::FullWidthSelection, true);
-        line.cursor = q->textCursor();
-        line.cursor.clearSelection();
+        // At the line's start, so that typing on the line leaves the highlight as it is and
+        // nothing is repainted for it.
+        line.cursor = QTextCursor(q->textCursor().block());
         selections.push_back(line);
     }
     findBracket();
