@@ -12,8 +12,11 @@
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/JavaCommands.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace toolchain;
@@ -83,6 +87,152 @@ void BM_PageSwitch(benchmark::State &state)
     form.SourceRichEd->setModified(false);
 }
 BENCHMARK(BM_PageSwitch)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The window's own editor on a 10 MB file, with what the View menu shows by default. The same
+// source builds against a window without line numbers and colours, for the figures side by side.
+const std::string &tenMegabytes()
+{
+    static const std::string text = [] {
+        std::string t = "public class Big {\r\n    /** 大きなファイル */\r\n"_sj;
+        t += javaText(10'000'000);
+        t += "}\r\n";
+        return t;
+    }();
+    return text;
+}
+
+platform::FilePath tenMegabyteFile()
+{
+    static const platform::FilePath file = [] {
+        const QString path = sandbox().path() + "/Big.java";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(tenMegabytes().data(), qint64(tenMegabytes().size()));
+        return platform::FilePath::fromQt(path);
+    }();
+    return file;
+}
+
+// Paints the editor now, as the screen would show it.
+void paint(shell::TMainForm &form)
+{
+    form.SourceRichEd->viewport()->repaint();
+}
+
+// Colours on or off where the window has them (the View menu's item), for the second figure.
+void showColours(shell::TMainForm &form, bool on)
+{
+    if (auto *item = form.findChild<QAction *>("ViewMenuSyntaxColor")) {
+        if (item->isChecked() != on)
+            item->trigger();
+    }
+}
+
+// Every View menu item that shows something besides the text switched off, where the window has
+// them.
+void showNothingBesidesTheText(shell::TMainForm &form)
+{
+    for (const char *name : {"ViewMenuLineNumbers",
+                             "ViewMenuSyntaxColor",
+                             "ViewMenuBrackets",
+                             "ViewMenuCaretLine",
+                             "ViewMenuErrorMarks"}) {
+        if (auto *item = form.findChild<QAction *>(name); item && item->isChecked())
+            item->trigger();
+    }
+}
+
+// Opening a 10 MB file into the main page and painting it.
+void BM_Open10MB(benchmark::State &state)
+{
+    sandbox();
+    const platform::FilePath file = tenMegabyteFile();
+    shell::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        form.files().OpenFileIntoPage(file);
+        paint(form);
+    }
+}
+BENCHMARK(BM_Open10MB)->Unit(benchmark::kMillisecond);
+
+// Two 10 MB pages, each switch painted: the other tab and back.
+void BM_Switch10MBPages(benchmark::State &state)
+{
+    sandbox();
+    shell::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    form.SourceRichEd->setText(tenMegabytes());
+    form.files().FileMenuNewClick();
+    form.SourceRichEd->setText(tenMegabytes());
+    form.SourceRichEd->setSelStart(form.SourceRichEd->textLength() / 2);
+    for (auto _ : state) {
+        clickTab(form, 0);
+        paint(form);
+        clickTab(form, 1);
+        paint(form);
+    }
+    state.SetLabel("two switches per iteration");
+    form.SourceRichEd->setModified(false);
+    form.pages().SelectTab(0);
+    form.pages().RestorePage();
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_Switch10MBPages)->Unit(benchmark::kMillisecond);
+
+// A key typed at the end of a 10 MB page, through the window's key handling, then painted; with
+// what the View menu shows by default (1), and with all of it off (0).
+void BM_KeyAtEndOf10MB(benchmark::State &state)
+{
+    sandbox();
+    shell::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    if (state.range(0) == 0)
+        showNothingBesidesTheText(form);
+    form.SourceRichEd->setText(tenMegabytes());
+    form.SourceRichEd->setSelStart(form.SourceRichEd->textLength() - 3); // before the last "}"
+    paint(form);
+    for (auto _ : state) {
+        QTest::keyClick(form.SourceRichEd, Qt::Key_X);
+        paint(form);
+    }
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_KeyAtEndOf10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A 10 MB page scrolled from top to bottom one screen at a time, each screen painted; with the
+// colours (1) and without them (0).
+void BM_Scroll10MBPageByPage(benchmark::State &state)
+{
+    sandbox();
+    shell::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    showColours(form, state.range(0) != 0);
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.SourceRichEd->setText(tenMegabytes()); // colours start afresh
+        paint(form);
+        state.ResumeTiming();
+        const int rows = std::max(1,
+                                  form.SourceRichEd->viewport()->height()
+                                      / QFontMetrics(form.SourceRichEd->font()).lineSpacing());
+        pages = 0;
+        for (int before = -1; form.SourceRichEd->firstVisibleLine() != before; ++pages) {
+            before = form.SourceRichEd->firstVisibleLine();
+            form.SourceRichEd->lineScroll(rows);
+            paint(form);
+        }
+    }
+    state.counters["pages"] = pages;
+    showColours(form, true);
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_Scroll10MBPageByPage)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Start-up to the shown main window.
 void BM_StartUp(benchmark::State &state)

@@ -118,6 +118,49 @@ void Pages::TabControl1Change()
     m_host.processMessages();
 }
 
+void Pages::ViewMenuNextPageClick()
+{
+    SwitchPage(1);
+}
+
+void Pages::ViewMenuPrevPageClick()
+{
+    SwitchPage(-1);
+}
+
+void Pages::SwitchPage(int step)
+{
+    const int n = count();
+    if (n < 2)
+        return;
+    TabControl1Changing();
+    SelectTab((current() + step + n) % n);
+    TabControl1Change();
+}
+
+void Pages::MarkErrors(const std::vector<ErrorMark> &errors)
+{
+    for (int i = 0; i < count(); ++i)
+        MarkErrors(i, errors);
+}
+
+void Pages::MarkErrors(int index, const std::vector<ErrorMark> &errors)
+{
+    const Page &page = m_list.at(index);
+    std::vector<platform::SourceRichEd::LineMark> marks;
+    for (const ErrorMark &error : errors) {
+        if (error.line > 0 && platform::sameFileIgnoringCase(error.file, page.path))
+            marks.push_back({error.line - 1, error.text});
+    }
+    m_editor.setErrorMarks(page.document.get(), marks);
+}
+
+void Pages::ClearErrorMarks()
+{
+    for (int i = 0; i < count(); ++i)
+        m_editor.clearErrorMarks(m_list.at(i).document.get());
+}
+
 bool Pages::AddPage(const platform::FilePath &path, bool load)
 {
     if (!CanAddPage())

@@ -46,6 +46,10 @@ public:
     // The tab strip's events: before a user's click moves the selection, and after.
     void TabControl1Changing();
     void TabControl1Change();
+    // The next and the previous page from the keyboard, as a click on its tab would show it;
+    // from the last page on to the first and the other way round.
+    void ViewMenuNextPageClick();
+    void ViewMenuPrevPageClick();
     // Refuses with a warning when a 33rd page would be created.
     bool CanAddPage();
     // Selects a tab from program code: like a Windows tab control, this raises no change event.
@@ -62,6 +66,18 @@ public:
     // Sets the caption of a tab from its page's file name.
     void setTabCaption(int index, const platform::FilePath &path);
 
+    // A compile error on a line (1-based) of a file, as a mark on the line of its page.
+    struct ErrorMark
+    {
+        platform::FilePath file;
+        int line = 0;
+        std::string text; // CP932
+    };
+    // Marks the errors on every page whose file they name (letter case ignored), or on one page.
+    void MarkErrors(const std::vector<ErrorMark> &errors);
+    void MarkErrors(int index, const std::vector<ErrorMark> &errors);
+    void ClearErrorMarks();
+
     // The path of the page in the editor (the design's hidden label).
     const platform::FilePath &currentPath() const { return m_currentPath; }
     void setCurrentPath(const platform::FilePath &path) { m_currentPath = path; }
@@ -74,6 +90,8 @@ public:
     DocumentsHost &host() { return m_host; }
 
 private:
+    void SwitchPage(int step);
+
     platform::SourceRichEd &m_editor;
     QTabBar &m_tabs;
     editor::ChangeTracking &m_tracking;

@@ -9,18 +9,29 @@
 #include <QMenuBar>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace editor {
 
 namespace {
 
 bool matches(const QAction *item, const QKeyCombination &key)
 {
-    if (item->isSeparator() || item->shortcut().isEmpty())
+    if (item->isSeparator())
         return false;
+    Qt::KeyboardModifiers modifiers = key.keyboardModifiers() & ~Qt::KeypadModifier;
+    Qt::Key code = key.key();
+    // Shift+Tab comes as Backtab.
+    if (code == Qt::Key_Backtab) {
+        code = Qt::Key_Tab;
+        modifiers |= Qt::ShiftModifier;
+    }
     const QKeySequence pressed(key);
-    const QKeySequence plain(
-        QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key()));
-    return item->shortcut() == pressed || item->shortcut() == plain;
+    const QKeySequence plain(QKeyCombination(modifiers, code));
+    const QList<QKeySequence> shortcuts = item->shortcuts();
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [&](const QKeySequence &shortcut) {
+        return shortcut == pressed || shortcut == plain;
+    });
 }
 
 // A menu item with this shortcut, in `menu` or its submenus.
@@ -79,7 +90,9 @@ void DoEditCommand(int tag, platform::SourceRichEd &editor)
 
 bool EditorCanUndo(const platform::SourceRichEd &editor)
 {
-    return editor.canUndo() && editor.isModified();
+    // Also after a save: the history goes on, and undoing back to the saved text clears the
+    // modified mark again.
+    return editor.canUndo();
 }
 
 bool EditorHasText(const platform::SourceRichEd &editor)

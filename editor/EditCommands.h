@@ -30,7 +30,7 @@ void DoEditCommand(int tag, platform::SourceRichEd &editor);
 
 // The editor's state the edit commands are enabled from. Each question costs no pass over the
 // text, so it can be asked after every keystroke.
-bool EditorCanUndo(const platform::SourceRichEd &editor); // undo possible and text modified
+bool EditorCanUndo(const platform::SourceRichEd &editor); // the page has a change to undo
 bool EditorHasText(const platform::SourceRichEd &editor); // at least one line
 
 // The controls the edit commands are enabled on, each list holding the menu items and tool

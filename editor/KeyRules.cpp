@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/SourceRichEd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace editor {
@@ -35,6 +36,18 @@ std::string IndentAfterEnter(const std::string &line)
     while (blanks < line.size() && line[blanks] == ' ')
         ++blanks;
     return "\r\n" + std::string(blanks, ' ');
+}
+
+std::size_t OutdentStep(const std::string &before, int tabPos)
+{
+    if (before.empty() || before.find_first_not_of(" \t") != std::string::npos)
+        return 0;
+    if (before.back() == '\t')
+        return 1;
+    const std::size_t lastTab = before.find_last_not_of(' ');
+    const std::size_t spaces = lastTab == std::string::npos ? before.size()
+                                                            : before.size() - lastTab - 1;
+    return std::min(spaces, std::size_t(std::max(tabPos, 0)));
 }
 
 } // namespace editor

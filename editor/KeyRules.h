@@ -18,5 +18,8 @@ std::string InsertModeText(int key, bool insertMode);
 std::string MakeSpaces(int n);
 // What Enter inserts on `line`: CR LF and one blank per leading blank of the line.
 std::string IndentAfterEnter(const std::string &line);
+// How many bytes before a typed "}" one indent step takes away: 0 unless `before`, the line's
+// text before it, is blanks only; then the tab that ends it, or up to tabPos spaces.
+std::size_t OutdentStep(const std::string &before, int tabPos);
 
 } // namespace editor

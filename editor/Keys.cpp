@@ -45,6 +45,27 @@ void Keys::SourceRichEdKeyPress(char &key)
         m_editor.replaceSel(MakeSpaces(std::min<int>(m_tabPos, MaxTabSpaces)));
         key = 0;
     }
+    if (key == '}' && OutdentClosingBrace())
+        key = 0;
+}
+
+bool Keys::OutdentClosingBrace()
+{
+    if (m_editor.overwriteMode())
+        return false;
+    const std::int64_t start = m_editor.selStart();
+    const std::int64_t end = start + m_editor.selLength();
+    const int line = m_editor.lineFromChar(start);
+    const std::int64_t lineStart = m_editor.lineIndex(line);
+    const std::string before = m_editor.lineText(line).substr(0, std::size_t(start - lineStart));
+    const std::size_t step = OutdentStep(before, m_tabPos);
+    if (step == 0)
+        return false;
+    // One change, so that one Undo gives back the blanks and takes the brace away.
+    m_editor.setSelStart(start - std::int64_t(step));
+    m_editor.setSelLength(end - start + std::int64_t(step));
+    m_editor.replaceSel("}");
+    return true;
 }
 
 void Keys::SourceRichEdChange()
@@ -53,6 +74,12 @@ void Keys::SourceRichEdChange()
         m_host.setModifiedMark(true);
     m_host.setStatus("");
     m_commands.UpdateEditCommands();
+}
+
+void Keys::SourceRichEdModifiedChange()
+{
+    if (m_tracking.on())
+        m_host.setModifiedMark(m_editor.isModified());
 }
 
 void Keys::SourceRichEdSelectionChange()

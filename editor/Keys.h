@@ -14,8 +14,9 @@ class EditCommands;
 class EditorHost;
 
 // The editor's keyboard behaviour and the status panels that follow it: Enter indents like the
-// line above, Tab inserts TabPos blanks, Insert switches the mode shown, F9 with a modifier
-// compiles; the caret position, the modified mark and the mode follow every change.
+// line above, Tab inserts TabPos blanks, a "}" that starts a line takes one indent step back,
+// Insert switches the mode shown, F9 with a modifier compiles; the caret position, the modified
+// mark and the mode follow every change.
 class Keys
 {
 public:
@@ -25,6 +26,9 @@ public:
     void SourceRichEdKeyPress(char &key);
     void SourceRichEdChange();
     void SourceRichEdSelectionChange();
+    // The page's modified flag changed: undoing back to the saved text clears the mark, redoing
+    // raises it again.
+    void SourceRichEdModifiedChange();
 
     // The editing mode panel 2 shows; true = insert.
     bool InsertMode() const { return m_insertMode; }
@@ -35,6 +39,10 @@ public:
     ChangeTracking &TrackChanges() { return m_tracking; }
 
 private:
+    // A "}" typed where only blanks precede it on its line replaces the last indent step of
+    // them; false when it is typed anywhere else.
+    bool OutdentClosingBrace();
+
     platform::SourceRichEd &m_editor;
     EditCommands &m_commands;
     EditorHost &m_host;

@@ -51,8 +51,13 @@ SourceRichEd::SourceRichEd(QWidget *parent)
         if (d->quiet == 0)
             Q_EMIT changed();
     });
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { d->noteSelection(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        d->updateHighlights();
+        d->noteSelection();
+    });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { d->noteSelection(); });
+    // A change elsewhere can give the bracket beside the caret a partner or take it away.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { d->updateHighlights(); });
 
     d->applyPalette();
     d->applyTabStops();
@@ -61,6 +66,27 @@ SourceRichEd::SourceRichEd(QWidget *parent)
     f.setFamily(toQt(d->fontName));
     f.setPointSize(9);
     setFont(f);
+
+    d->margin = new Margin(this);
+    connect(this, &QPlainTextEdit::updateRequest, d->margin, [this](const QRect &rect, int dy) {
+        if (dy != 0)
+            d->margin->update();
+        else
+            d->margin->update(0, rect.y(), d->margin->width(), rect.height());
+    });
+    // The caret's number is emphasised: the margin is painted anew when the caret changes lines.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, d->margin, [this] {
+        const int line = textCursor().blockNumber();
+        if (line != d->marginCaretLine) {
+            d->marginCaretLine = line;
+            d->margin->update();
+        }
+    });
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this](int count) {
+        if (int(QString::number(count).size()) != d->marginDigits)
+            d->placeMargin();
+    });
+    d->placeMargin();
 }
 
 SourceRichEd::~SourceRichEd() = default;
@@ -85,6 +111,7 @@ QTextDocument *SourceRichEd::newDocument(QObject *parent)
     option.setWrapMode(QTextOption::NoWrap);
     document->setDefaultTextOption(option);
     ByteIndex::of(document);
+    LineStates::of(document);
     return document;
 }
 
@@ -144,6 +171,7 @@ std::vector<std::string> SourceRichEd::documentLines(const QTextDocument *docume
 void SourceRichEd::showDocument(QTextDocument *document)
 {
     ByteIndex::of(document);
+    LineStates::of(document);
     if (!qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
         document->setDocumentLayout(new LineLayout(document));
     ++d->quiet;
@@ -164,6 +192,8 @@ void SourceRichEd::showDocument(QTextDocument *document)
         document->setDefaultFont(font());
     setTextCursor(QTextCursor(document));
     --d->quiet;
+    d->placeMargin();
+    d->updateHighlights();
     d->lastAnchor = d->lastPosition = -1;
     d->noteSelection();
     Q_EMIT changed();

@@ -11,6 +11,11 @@
 
 class QTextDocument;
 
+namespace platform::colouring {
+class Scanner;
+struct Palette;
+} // namespace platform::colouring
+
 // The source editor with the semantics of a plain-text rich edit control: text in and out as
 // CP932, positions and lengths in CP932 bytes with a line break (CR LF) counting two.
 // Only CP932-encodable text ever enters it; anything else becomes "?" as it is typed or pasted.
@@ -97,6 +102,56 @@ public:
     int fontSize() const;
     void setFontSize(int points);
 
+    // What the editor shows besides the text, each on or off: the line numbers in a margin at
+    // the left, the colours of a language, the partner of a bracket beside the caret, a faint
+    // highlight of the caret's line, and the marks of lines with compile errors in the margin.
+    // All are on from the start; none of them is ever printed.
+    void setColouring(std::shared_ptr<const colouring::Scanner> scanner,
+                      const colouring::Palette &lightBackground,
+                      const colouring::Palette &darkBackground);
+    bool lineNumbersShown() const;
+    void setLineNumbersShown(bool shown);
+    bool colouringShown() const;
+    void setColouringShown(bool shown);
+    bool bracketsMatched() const;
+    void setBracketsMatched(bool matched);
+    bool caretLineShown() const;
+    void setCaretLineShown(bool shown);
+    bool errorMarksShown() const;
+    void setErrorMarksShown(bool shown);
+
+    // A compile error's mark on a line (0-based) of a document; `text` (CP932) is the mark's
+    // tool tip. A mark goes when its line is edited and moves with its line otherwise.
+    struct LineMark
+    {
+        int line = 0;
+        std::string text;
+        bool operator==(const LineMark &) const = default;
+    };
+    // Marks the lines of `document` (shown or not); several marks of one line are joined.
+    void setErrorMarks(QTextDocument *document, const std::vector<LineMark> &marks);
+    void clearErrorMarks(QTextDocument *document);
+    static std::vector<LineMark> errorMarks(const QTextDocument *document);
+
+    // The margin's width in pixels; 0 without line numbers and marks.
+    int marginWidth() const;
+    // The bracket highlighted beside the caret and its partner, as byte positions; -1 for none.
+    struct BracketHighlight
+    {
+        std::int64_t bracket = -1;
+        std::int64_t partner = -1;
+        bool unmatched = false;
+    };
+    BracketHighlight bracketHighlight() const;
+    // How many lines of the document shown the colouring has scanned and coloured so far: it
+    // works only on what comes into view and what a change affects.
+    struct ColouringWork
+    {
+        std::int64_t scanned = 0;
+        std::int64_t coloured = 0;
+    };
+    ColouringWork colouringWork() const;
+
     // The edit control's key events. onKeyDown receives the virtual-key code; onKeyPress the typed
     // character (13 Enter, 9 Tab, 8 BackSpace, else the character's first byte); a handler that
     // sets it to 0 keeps the editor from handling the key.
@@ -111,6 +166,8 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -123,6 +180,7 @@ private:
                      const std::function<void(int longestLine)> &beforeLayout);
 
     class Private;
+    class Margin;
     std::unique_ptr<Private> d;
 };
 

@@ -73,6 +73,7 @@ bool SourceRichEd::event(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         const bool handled = QPlainTextEdit::event(event);
         d->applyWrap(Private::longestLine(document()));
+        d->placeMargin();
         return handled;
     }
     if (event->type() == QEvent::ShortcutOverride) {
@@ -207,6 +208,10 @@ void SourceRichEd::inputMethodEvent(QInputMethodEvent *event)
     else
         coloured.setCommitString(commit, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&coloured);
+    // The input method sets the formats of the line it composes in: its colours are set again,
+    // around the composition, at the next paint.
+    d->states()->restyle(textCursor().blockNumber());
+    viewport()->update();
     event->accept();
 }
 

@@ -1,20 +1,48 @@
 #pragma once
 
 #include "platform/Colors.h"
+#include "platform/Colouring.h"
 #include "platform/Cp932.h"
 #include "platform/DocumentText.h"
 #include "platform/Fonts.h"
+#include "platform/LineStates.h"
 #include "platform/SourceRichEd.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 
 // The source editor's inner state, shared by the files that implement it.
 namespace platform {
+// The margin at the left of the text: line numbers, the caret's emphasised, and error marks with
+// their messages as tool tips.
+class SourceRichEd::Margin : public QWidget
+{
+public:
+    explicit Margin(SourceRichEd *editor)
+        : QWidget(editor)
+        , e(editor)
+    {
+        setObjectName(QStringLiteral("LineMargin"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // The line shown at height y, or an invalid block.
+    QTextBlock lineAt(int y) const;
+
+    SourceRichEd *const e;
+};
 
 using namespace doctext;
 
@@ -26,6 +54,7 @@ public:
     {}
 
     ByteIndex *index() const { return ByteIndex::of(q->document()); }
+    LineStates *states() const { return LineStates::of(q->document()); }
 
     // Emits selectionChange once per actual move of the anchor or the caret.
     void noteSelection()
@@ -143,7 +172,23 @@ public:
                    QPalette::HighlightedText,
                    p.color(QPalette::Active, QPalette::HighlightedText));
         q->setPalette(p);
+        restyle();
     }
+
+    // Decorations (SourceRichEdView.cpp).
+
+    // The scheme's colours for the background the editor has.
+    const colouring::Palette &palette() const;
+    // Every line takes its colours anew as it comes into view; the margin and the highlights
+    // follow the palette.
+    void restyle();
+    // Colours the lines that the viewport shows, before it paints them.
+    void colourVisible();
+    // The caret line's highlight and the bracket beside the caret with its partner.
+    void updateHighlights();
+    void findBracket();
+    int marginWidth() const;
+    void placeMargin();
 
     SourceRichEd *const q;
     int repaintSuspended = 0;
@@ -158,6 +203,37 @@ public:
     QMetaObject::Connection editWatch;
     QTextDocument *blank = nullptr; // shown while the wrap mode changes between pages
     bool loading = false;
+
+    std::shared_ptr<const colouring::Scanner> scanner;
+    colouring::Palette lightPalette;
+    colouring::Palette darkPalette;
+    bool hasPalettes = false;
+    mutable colouring::Palette derivedPalette;
+    std::array<QTextCharFormat, colouring::kKinds> formats;
+    std::uint32_t generation = 0;
+    bool lineNumbers = true;
+    bool colouring = true;
+    bool brackets = true;
+    bool caretLine = true;
+    bool errorMarks = true;
+    QWidget *margin = nullptr;
+    int marginDigits = 0;
+    int marginCaretLine = -1; // the line whose number the margin shows emphasised
+    // What the highlights shown were worked out for.
+    struct HighlightsFor
+    {
+        const QTextDocument *document = nullptr;
+        int revision = -1;
+        int position = -1;
+        std::uint32_t generation = 0;
+        bool brackets = false;
+        bool caretLine = false;
+        bool operator==(const HighlightsFor &) const = default;
+    };
+    HighlightsFor highlightsFor;
+    int bracket = -1; // character positions of the highlighted bracket and its partner
+    int partner = -1;
+    bool unmatched = false;
 };
 
 } // namespace platform

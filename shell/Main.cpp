@@ -10,6 +10,7 @@
 #include "editor/Keys.h"
 #include "editor/PrintCommands.h"
 #include "editor/SearchCommands.h"
+#include "editor/ViewOptions.h"
 #include "info/InfoCommands.h"
 #include "integration/EnvironmentCommands.h"
 #include "platform/Cp932.h"
@@ -98,6 +99,12 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                         *m_keys,
                                                         editorHost);
     m_printing = std::make_unique<editor::PrintCommands>(*SourceRichEd, editorHost);
+    m_view = std::make_unique<editor::ViewOptions>(*SourceRichEd,
+                                                   editor::ViewItems{ViewMenuLineNumbers,
+                                                                     ViewMenuSyntaxColor,
+                                                                     ViewMenuBrackets,
+                                                                     ViewMenuCaretLine,
+                                                                     ViewMenuErrorMarks});
     m_pages = std::make_unique<documents::Pages>(*SourceRichEd,
                                                  *TabControl1,
                                                  m_keys->TrackChanges(),
@@ -180,6 +187,7 @@ void TMainForm::ConnectHandlers()
     editor::SearchCommands &search = *m_search;
     editor::Appearance &appearance = *m_appearance;
     editor::PrintCommands &printing = *m_printing;
+    editor::ViewOptions &view = *m_view;
     toolchain::JavaCommands &java = *m_java;
     integration::EnvironmentCommands &environment = *m_environment;
 
@@ -247,6 +255,18 @@ void TMainForm::ConnectHandlers()
             &platform::TUpDown::clicked,
             this,
             handler(appearance, &editor::Appearance::FontUpDownClick));
+    on(ViewMenuLineNumbers, handler(view, &editor::ViewOptions::ViewMenuLineNumbersClick));
+    on(ViewMenuSyntaxColor, handler(view, &editor::ViewOptions::ViewMenuSyntaxColorClick));
+    on(ViewMenuBrackets, handler(view, &editor::ViewOptions::ViewMenuBracketsClick));
+    on(ViewMenuCaretLine, handler(view, &editor::ViewOptions::ViewMenuCaretLineClick));
+    on(ViewMenuErrorMarks, handler(view, &editor::ViewOptions::ViewMenuErrorMarksClick));
+    // Pages from the keyboard: Ctrl+Tab and Ctrl+Page Down, Ctrl+Shift+Tab and Ctrl+Page Up.
+    ViewMenuNextPage->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    ViewMenuPrevPage->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                    QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    on(ViewMenuNextPage, handler(pages, &documents::Pages::ViewMenuNextPageClick));
+    on(ViewMenuPrevPage, handler(pages, &documents::Pages::ViewMenuPrevPageClick));
 
     // Tool
     onOpen(ToolMenu, handler(environment, &integration::EnvironmentCommands::ToolMenuClick));
@@ -293,6 +313,10 @@ void TMainForm::ConnectHandlers()
             &platform::SourceRichEd::selectionChange,
             this,
             handler(keys, &editor::Keys::SourceRichEdSelectionChange));
+    connect(SourceRichEd,
+            &QPlainTextEdit::modificationChanged,
+            this,
+            handler(keys, &editor::Keys::SourceRichEdModifiedChange));
 
     // Message pane
     connect(CompileListBox,

@@ -27,6 +27,7 @@ class EditCommands;
 class Keys;
 class PrintCommands;
 class SearchCommands;
+class ViewOptions;
 } // namespace editor
 namespace integration {
 class EnvironmentCommands;
@@ -63,6 +64,7 @@ public:
     editor::SearchCommands &search() { return *m_search; }
     editor::Appearance &appearance() { return *m_appearance; }
     editor::PrintCommands &printing() { return *m_printing; }
+    editor::ViewOptions &view() { return *m_view; }
     toolchain::JavaCommands &java() { return *m_java; }
     integration::EnvironmentCommands &environment() { return *m_environment; }
 
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<editor::SearchCommands> m_search;
     std::unique_ptr<editor::Appearance> m_appearance;
     std::unique_ptr<editor::PrintCommands> m_printing;
+    std::unique_ptr<editor::ViewOptions> m_view;
     std::unique_ptr<documents::Pages> m_pages;
     std::unique_ptr<documents::FileCommands> m_files;
     std::unique_ptr<documents::Journal> m_journal;

@@ -3,6 +3,7 @@
 #include "shell/Main.h"
 
 #include "editor/Keys.h"
+#include "editor/ViewOptions.h"
 #include "integration/EnvironmentCommands.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
@@ -111,6 +112,13 @@ public:
     void setNavyChecked(bool checked) override { f.ViewMenuColor->setChecked(checked); }
     void SetEnvHint() override { f.environment().SetEnvHint(); }
 
+    bool viewOption(ViewOption option) const override { return item(option)->isChecked(); }
+    void setViewOption(ViewOption option, bool on) override
+    {
+        item(option)->setChecked(on);
+        f.view().ShowCheckedItems();
+    }
+
     // Left and top are those of the frame, width and height those of the window. Bounds stored
     // while a second monitor was plugged in may lie on no screen now: the window then goes where
     // the user can reach it, and closing stores where it went.
@@ -128,6 +136,23 @@ public:
     }
 
 private:
+    QAction *item(ViewOption option) const
+    {
+        switch (option) {
+        case ViewOption::LineNumbers:
+            return f.ViewMenuLineNumbers;
+        case ViewOption::SyntaxColor:
+            return f.ViewMenuSyntaxColor;
+        case ViewOption::MatchBrackets:
+            return f.ViewMenuBrackets;
+        case ViewOption::CaretLine:
+            return f.ViewMenuCaretLine;
+        case ViewOption::ErrorMarks:
+            break;
+        }
+        return f.ViewMenuErrorMarks;
+    }
+
     // The window system's word that the window changed its state (the window manager restored
     // it), which comes after the program's own request.
     class RestoreReport : public QObject

@@ -14,6 +14,23 @@ SettingsValues defaultSettings()
     return values;
 }
 
+const char *viewOptionName(ViewOption option)
+{
+    switch (option) {
+    case ViewOption::LineNumbers:
+        return "LineNumbers";
+    case ViewOption::SyntaxColor:
+        return "SyntaxColor";
+    case ViewOption::MatchBrackets:
+        return "MatchBrackets";
+    case ViewOption::CaretLine:
+        return "CaretLine";
+    case ViewOption::ErrorMarks:
+        return "ErrorMarks";
+    }
+    return "";
+}
+
 namespace {
 
 // Closes the key however the load ends. Loading reports nothing, not even a key that could not
@@ -82,11 +99,15 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
     if (!registry.OpenKey(kSettingsKey, true))
         return;
     OpenedKey key{registry};
-    if (!loadValues(target, registry))
-        return;
-    target.setFontSizeBox(target.fontSize());
-    target.setNavyChecked(target.bgColor() == platform::colors::clNavy);
-    target.SetEnvHint();
+    if (loadValues(target, registry)) {
+        target.setFontSizeBox(target.fontSize());
+        target.setNavyChecked(target.bgColor() == platform::colors::clNavy);
+        target.SetEnvHint();
+    }
+    for (const ViewOption option : kViewOptions) {
+        if (const auto value = registry.ReadInteger(viewOptionName(option)))
+            target.setViewOption(option, *value != 0);
+    }
 }
 
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
@@ -106,6 +127,8 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WriteInteger("TabPos", target.tabPos());
     registry.WriteInteger("ProgType", target.progType());
     registry.WritePath("binDir", target.binDir());
+    for (const ViewOption option : kViewOptions)
+        registry.WriteInteger(viewOptionName(option), target.viewOption(option) ? 1 : 0);
     registry.CloseKey(); // the one write of the file
 }
 

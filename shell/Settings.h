@@ -12,7 +12,8 @@ class TRegistry;
 
 namespace shell {
 
-// The user's settings: the twelve stored values, loaded at start-up and written at close.
+// The user's settings: the twelve stored values, loaded at start-up and written at close, and
+// after them the check marks of what the editor shows besides the text.
 
 // What a first start (nothing stored) shows.
 struct SettingsValues
@@ -32,6 +33,16 @@ struct SettingsValues
 };
 
 SettingsValues defaultSettings();
+
+// What the View menu switches on and off in the editor; all on until the store says otherwise.
+enum class ViewOption { LineNumbers, SyntaxColor, MatchBrackets, CaretLine, ErrorMarks };
+inline constexpr ViewOption kViewOptions[] = {ViewOption::LineNumbers,
+                                              ViewOption::SyntaxColor,
+                                              ViewOption::MatchBrackets,
+                                              ViewOption::CaretLine,
+                                              ViewOption::ErrorMarks};
+// The option's value name in the store.
+const char *viewOptionName(ViewOption option);
 
 // The main window's side of loading and saving.
 class SettingsTarget
@@ -76,13 +87,19 @@ public:
     virtual void setFontSizeBox(std::int32_t position) = 0;
     virtual void setNavyChecked(bool checked) = 0; // `ViewMenuColor`'s check mark
     virtual void SetEnvHint() = 0;
+
+    // The View menu's check marks of what the editor shows besides the text.
+    virtual bool viewOption(ViewOption option) const = 0;
+    virtual void setViewOption(ViewOption option, bool on) = 0;
 };
 
 // Reads the values in their fixed order and applies each; the first missing or mistyped value
-// ends the load silently, leaving it and the rest at their current (default) state.
+// ends the load silently, leaving it and the rest at their current (default) state. The view
+// options come after them, each read on its own: one that is missing or mistyped leaves its
+// check mark as it is and changes nothing else.
 void LoadSettings(SettingsTarget &target, platform::TRegistry &registry);
-// Writes every value, all in one write of the store; when that fails, a registry error
-// (platform::Error) names the file and the reason, and nothing is written.
+// Writes every value, the view options last, all in one write of the store; when that fails, a
+// registry error (platform::Error) names the file and the reason, and nothing is written.
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry);
 
 // The key under HKEY_CURRENT_USER.

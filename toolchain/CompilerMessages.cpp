@@ -105,6 +105,24 @@ std::vector<std::string> SplitOutputLines(std::string_view output)
     return lines;
 }
 
+std::vector<CompilerError> CompilerErrors(const std::vector<std::string> &lines)
+{
+    std::vector<CompilerError> errors;
+    for (const std::string &line : lines) {
+        const CompilerPosition position = ParseCompilerMessage(line);
+        if (!position.hasPosition() || IsCompilerWarning(line))
+            continue;
+        // The text starts after the colon that ends the line number.
+        std::string_view text = line;
+        const std::size_t lineEnd = text.find(':', position.ErrorFile.size() + 1);
+        text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        errors.push_back({position.ErrorFile, position.ErrorLine, std::string(text)});
+    }
+    return errors;
+}
+
 int FirstErrorIndex(const std::vector<std::string> &lines)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -59,4 +59,15 @@ std::optional<StackFrame> ParseStackFrame(std::string_view line);
 // when the line begins none.
 std::string ExceptionClassOf(std::string_view line);
 
+// An error message with its position and its text after "file:line: ", as javac wrote it.
+struct CompilerError
+{
+    std::string file;
+    int line = -1;
+    std::string text;
+    bool operator==(const CompilerError &) const = default;
+};
+// Every line that names a position and is not a warning, in their order.
+std::vector<CompilerError> CompilerErrors(const std::vector<std::string> &lines);
+
 } // namespace toolchain

@@ -4,6 +4,7 @@
 #include "documents/FileIO.h"
 #include "documents/Pages.h"
 #include "documents/SubFileHistory.h"
+#include "platform/Cp932.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/SourceRichEd.h"
@@ -78,6 +79,8 @@ void JavaCommands::CompileAndRun(bool run)
     platform::SourceRichEd &editor = m_pages.editor();
     const platform::FilePath &currentFile = m_pages.CurrentFile();
     m_pane.clear();
+    m_errorMarks.clear();
+    m_pages.ClearErrorMarks();
     editor.setSelLength(0);
 
     // Each compile has a window of its own.
@@ -110,6 +113,13 @@ void JavaCommands::CompileAndRun(bool run)
 
     // The pane shows what javac said: its errors, or the warnings of a compile that succeeded.
     // Only an error is moved to; warnings leave the editor and the pane's selection alone.
+    for (const CompilerError &error : CompilerErrors(result.lines)) {
+        m_errorMarks.push_back({platform::FilePath::fromNative(error.file),
+                                error.line,
+                                platform::fromQt(platform::cp932::decodeLocal(error.text))});
+    }
+    m_pages.MarkErrors(m_errorMarks);
+
     QListWidget &list = m_pane.list();
     if (result.hasErrors || !result.lines.empty()) {
         m_pane.fill(result.lines);
@@ -283,6 +293,8 @@ void JavaCommands::GoToPosition()
         if (documents::TSubFileHistory *history = m_files.History())
             history->AddFile(m_errorFile);
         shown = m_pages.AddPage(m_errorFile, true);
+        if (shown)
+            m_pages.MarkErrors(m_pages.current(), m_errorMarks);
     }
     if (!shown)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Pages.h"
 #include "platform/FilePath.h"
 #include "toolchain/MessagePane.h"
 
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<TCompileForm> m_status;
     platform::FilePath m_errorFile;
     int m_errorLine = -1;
+    // The last compile's errors, marked on the pages of their files.
+    std::vector<documents::Pages::ErrorMark> m_errorMarks;
     platform::FilePath m_batchPath;     // the run script in the private temporary folder
     platform::FilePath m_pifPath;       // a file of the same name that is only ever deleted
     std::string m_retFile = "~ret.tmp"; // the marker a run leaves in the source folder

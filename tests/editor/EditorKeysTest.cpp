@@ -64,6 +64,46 @@ TEST_F(EditorKeys, TabInsertsTabPosBlanksInPlaceOfTheSelection)
     }
 }
 
+TEST_F(EditorKeys, AClosingBraceThatStartsALineTakesOneIndentStepBack)
+{
+    struct Case
+    {
+        std::string text;
+        std::int64_t start, length;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"if (a) {\r\n        ", 18, 0, "if (a) {\r\n    }"},
+        {"    x\r\n  ", 9, 0, "    x\r\n}"},
+        {"  x ", 4, 0, "  x }"}, // not the line's first non-blank character
+        {"\t\tx\r\n\t\t", 7, 0, "\t\tx\r\n\t}"},
+        {"        ab", 8, 2, "    }"}, // a selection is replaced as by any character
+    };
+    for (const Case &c : cases) {
+        load(c.text);
+        keys->setTabPos(4);
+        select(c.start, c.length);
+        type("}");
+        EXPECT_EQ(ed().text(), c.expected) << c.text;
+        EXPECT_EQ(panel(1), "変更あり");
+    }
+
+    // One undo gives the blanks back and takes the brace away.
+    load("  x\r\n        ");
+    select(13, 0);
+    type("}");
+    ASSERT_EQ(ed().text(), "  x\r\n    }");
+    ed().undo();
+    EXPECT_EQ(ed().text(), "  x\r\n        ");
+
+    // Overwriting, the brace takes the place of the character after the caret as it always does.
+    load("    ab");
+    key(Qt::Key_Insert);
+    select(4, 0);
+    type("}");
+    EXPECT_EQ(ed().text(), "    }b");
+}
+
 TEST_F(EditorKeys, InsertKeyFlipsTheModePanelWithAnyModifier)
 {
     load("abc");

@@ -134,19 +134,19 @@ TEST_F(EditorWindow, EditCommandsAreEnabledFromTheEditorAndClipboard)
     load("abc");
     type("d");
     EXPECT_EQ(enabling(form), (Enabling{true, false, true, true}));
-    ed().setModified(false); // as after a save: undo needs the modified flag
+    ed().setModified(false); // as after a save: the change can still be undone
     form.edits().UpdateEditCommands();
-    EXPECT_EQ(enabling(form), (Enabling{false, false, true, true}));
+    EXPECT_EQ(enabling(form), (Enabling{true, false, true, true}));
 
     select(1, 2);
-    EXPECT_EQ(enabling(form), (Enabling{false, true, true, true}));
+    EXPECT_EQ(enabling(form), (Enabling{true, true, true, true}));
 
     setClipboardImage();
     form.edits().EditMenuClick();
-    EXPECT_EQ(enabling(form), (Enabling{false, true, false, true}));
+    EXPECT_EQ(enabling(form), (Enabling{true, true, false, true}));
     QApplication::clipboard()->setText("t");
     form.edits().PopupMenu1Popup();
-    EXPECT_EQ(enabling(form), (Enabling{false, true, true, true}));
+    EXPECT_EQ(enabling(form), (Enabling{true, true, true, true}));
 }
 
 TEST_F(EditorWindow, EditCommandsByTag)
@@ -190,12 +190,9 @@ TEST_F(EditorWindow, MenuShortcutsInTheEditorConsumeTheirKeysEvenWhenDisabled)
 
     type("d");
     ASSERT_EQ(ed().text(), "adbc");
-    ed().setModified(false);
-    key(Qt::Key_Z, Qt::ControlModifier); // undo disabled: the editor must not undo by itself
-    EXPECT_EQ(ed().text(), "adbc");
-    type("e");
+    ed().setModified(false); // as after a save
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_NE(ed().text(), "adebc");
+    EXPECT_EQ(ed().text(), "abc");
 
     // The clipboard is asked when the key comes, not at the last refresh.
     load("abc");

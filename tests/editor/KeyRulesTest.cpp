@@ -76,3 +76,26 @@ TEST(KeyRules, IndentAfterEnterCopiesOnlyLeadingBlanks)
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(IndentAfterEnter(line), expected) << line;
 }
+
+TEST(KeyRules, OutdentStepBeforeAClosingBrace)
+{
+    struct Case
+    {
+        std::string before;
+        int tabPos;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"", 4, 0},         // at the line's start there is nothing to take back
+        {"        ", 4, 4}, // one step of TabPos blanks
+        {"  ", 4, 2},       // or what is there
+        {"\t\t", 4, 1},     // a tab is one step
+        {"\t  ", 4, 2},     // the blanks after a tab
+        {"  x ", 4, 0},     // not the first non-blank character of the line
+        {"　"_sj, 4, 0},    // an ideographic space is not a blank
+        {"    ", 0, 0},
+        {"    ", -3, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OutdentStep(c.before, c.tabPos), c.expected) << c.before << " " << c.tabPos;
+}

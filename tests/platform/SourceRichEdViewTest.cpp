@@ -1,6 +1,8 @@
 // The source editor's look: colours and font, scrolling, tab stops, long lines.
 #include "platform/SourceRichEd.h"
 
+#include "editor/JavaSyntax.h"
+
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
@@ -16,6 +18,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -123,7 +127,7 @@ TEST(SourceRichEd, ALineTooLongForOneRowWrapsInsteadOfDrawingOverItself)
     SourceRichEd editor;
     SourceRichEd reference;
     for (SourceRichEd *e : {&editor, &reference}) {
-        e->resize(600, 360);
+        e->resize(900, 360); // "class A {" fits beside the line numbers
         e->setFontSize(72);
         e->show();
     }
@@ -172,4 +176,231 @@ TEST(SourceRichEd, ScrollsByLinesAlsoOverAWrappedLine)
     EXPECT_EQ(editor.lineText(editor.firstVisibleLine()), "line 48");
     editor.lineScroll(-49);
     EXPECT_EQ(editor.firstVisibleLine(), 1);
+}
+
+// What the editor shows besides the text: line numbers, colours, brackets, the caret line and
+// the marks of compile errors.
+namespace {
+
+std::string lines(int count, const std::string &line)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += line + "\r\n";
+    return text;
+}
+
+// A shown editor with Java's colours.
+struct JavaEditor
+{
+    JavaEditor()
+    {
+        editor.setColouring(std::make_shared<editor::JavaScanner>(),
+                            editor::WhitePalette(),
+                            editor::NavyPalette());
+        editor.resize(500, 300);
+        editor.show();
+    }
+    // The colour the characters at `column` of `line` are painted in, once it has been shown.
+    QColor colourAt(int line, int column)
+    {
+        const QTextBlock block = editor.document()->findBlockByNumber(line);
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (column >= range.start && column < range.start + range.length)
+                return range.format.foreground().color();
+        }
+        return {};
+    }
+    SourceRichEd editor;
+};
+
+} // namespace
+
+TEST(SourceRichEdDecorations, TheLineNumberMarginGrowsWithTheDigits)
+{
+    SourceRichEd editor;
+    editor.setErrorMarksShown(false);
+    editor.show();
+    std::vector<int> widths;
+    for (const int count : {5, 99, 100, 10000}) {
+        editor.setText(lines(count - 1, "x") + "x");
+        widths.push_back(editor.marginWidth());
+    }
+    EXPECT_GT(widths[0], 0);
+    EXPECT_EQ(widths[0], widths[1]); // two digits at least
+    EXPECT_GT(widths[2], widths[1]);
+    EXPECT_GT(widths[3], widths[2]);
+
+    // Typing the line that needs a further digit widens it at once.
+    editor.setText(lines(98, "x") + "x");
+    editor.setSelStart(0);
+    editor.replaceSel("\r\n");
+    EXPECT_EQ(editor.marginWidth(), widths[2]);
+
+    editor.setLineNumbersShown(false);
+    EXPECT_EQ(editor.marginWidth(), 0);
+    editor.setErrorMarksShown(true);
+    EXPECT_GT(editor.marginWidth(), 0); // room for the marks alone
+}
+
+TEST(SourceRichEdDecorations, ColouringWorksOnlyOnWhatIsShownAndWhatAChangeAffects)
+{
+    JavaEditor java;
+    SourceRichEd &editor = java.editor;
+    editor.setText(lines(20000, "int x = 1; // n"));
+    QApplication::processEvents();
+    const QColor keyword = platform::colors::toQColor(
+        editor::WhitePalette().kind(platform::colouring::Kind::Keyword));
+    const QColor comment = platform::colors::toQColor(
+        editor::WhitePalette().kind(platform::colouring::Kind::Comment));
+    EXPECT_EQ(java.colourAt(0, 0), keyword);
+    EXPECT_EQ(java.colourAt(0, 12), comment);
+    const SourceRichEd::ColouringWork opened = editor.colouringWork();
+    EXPECT_GT(opened.coloured, 0);
+    EXPECT_LT(opened.scanned, 100);
+    EXPECT_LT(opened.coloured, 100);
+
+    // "/*" at the top turns what follows into a comment as it comes into view, not at once.
+    editor.setSelStart(0);
+    editor.replaceSel("/*");
+    QApplication::processEvents();
+    EXPECT_EQ(java.colourAt(5, 0), comment);
+    const SourceRichEd::ColouringWork typed = editor.colouringWork();
+    EXPECT_LT(typed.scanned - opened.scanned, 100);
+    EXPECT_LT(typed.coloured - opened.coloured, 100);
+
+    // At the end, the lines on the way are scanned for the state they leave, but only the shown
+    // ones are coloured.
+    editor.setSelStart(editor.textLength());
+    QApplication::processEvents();
+    const SourceRichEd::ColouringWork end = editor.colouringWork();
+    EXPECT_GE(end.scanned - typed.scanned, 19000);
+    EXPECT_LT(end.coloured - typed.coloured, 100);
+    EXPECT_EQ(java.colourAt(19990, 0), comment);
+
+    // A keystroke there touches its own line only.
+    editor.replaceSel("*/ int");
+    QApplication::processEvents();
+    const SourceRichEd::ColouringWork key = editor.colouringWork();
+    EXPECT_LE(key.scanned - end.scanned, 2);
+    EXPECT_LE(key.coloured - end.coloured, 2);
+
+    // Without colouring the lines shown lose their colours.
+    editor.setColouringShown(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(java.colourAt(19990, 0).isValid());
+}
+
+TEST(SourceRichEdDecorations, TheBracketBesideTheCaretAndItsPartner)
+{
+    JavaEditor java;
+    SourceRichEd &editor = java.editor;
+    struct Case
+    {
+        const char *text;
+        std::int64_t caret, bracket, partner;
+        bool unmatched;
+    };
+    const Case cases[] = {
+        {"f(a[1]);", 1, 1, 6, false},                  // after the caret
+        {"f(a[1]);", 7, 6, 1, false},                  // before it
+        {"f(a[1]);", 5, 5, 3, false},                  // after it first
+        {"f(a[1]);", 4, 3, 5, false},                  // "[" before the caret, "1" after it
+        {"x = 1;", 2, -1, -1, false},                  // no bracket beside the caret
+        {"{\r\n  g();\r\n}", 0, 0, 11, false},         // across lines
+        {"}\r\n{", 4, 3, -1, true},                    // no partner up to the end
+        {"(]", 0, 0, 1, true},                         // the wrong partner
+        {"f(\")\", ')', /* ) */ x)", 1, 1, 21, false}, // strings, characters, comments don't count
+        {"s = \"(\";", 5, -1, -1, false},              // a bracket in a string is none
+        {"/*\r\n(\r\n*/ )", 11, 10, -1, true},         // the ( is inside a comment
+    };
+    for (const Case &c : cases) {
+        editor.setText(c.text);
+        editor.setSelStart(c.caret);
+        const SourceRichEd::BracketHighlight h = editor.bracketHighlight();
+        EXPECT_EQ(h.bracket, c.bracket) << c.text << " at " << c.caret;
+        EXPECT_EQ(h.partner, c.partner) << c.text << " at " << c.caret;
+        EXPECT_EQ(h.unmatched, c.unmatched) << c.text << " at " << c.caret;
+    }
+    // What is kept of the lines passed follows their changes, and the changes of the state they
+    // start in.
+    editor.setText("{\r\nx\r\n(\r\nx\r\n}");
+    editor.setSelStart(editor.textLength());
+    EXPECT_EQ(editor.bracketHighlight().partner, 6);
+    EXPECT_TRUE(editor.bracketHighlight().unmatched);
+    editor.setSelStart(3);
+    editor.setSelLength(1);
+    editor.replaceSel("/*");
+    editor.setSelStart(editor.lineIndex(3));
+    editor.setSelLength(1);
+    editor.replaceSel("*/");
+    editor.setSelStart(editor.textLength());
+    EXPECT_EQ(editor.bracketHighlight().partner, 0);
+    EXPECT_FALSE(editor.bracketHighlight().unmatched);
+    editor.setSelStart(editor.lineIndex(4));
+    editor.replaceSel("(");
+    editor.setSelStart(editor.textLength() - 1);
+    editor.replaceSel(")"); // "()}" on the last line
+    editor.setSelStart(editor.textLength());
+    EXPECT_EQ(editor.bracketHighlight().partner, 0);
+
+    // Positions are bytes: a double-byte character before the brackets counts two.
+    editor.setText("日(x)"_sj);
+    editor.setSelStart(2);
+    EXPECT_EQ(editor.bracketHighlight().partner, 4);
+
+    editor.setBracketsMatched(false);
+    editor.setSelStart(2);
+    EXPECT_EQ(editor.bracketHighlight().bracket, -1);
+}
+
+TEST(SourceRichEdDecorations, TheCaretLineIsHighlightedOnScreenOnly)
+{
+    SourceRichEd editor;
+    editor.setText("a\r\nb\r\nc");
+    editor.setSelStart(3);
+    const auto caretLines = [&] {
+        int n = 0;
+        for (const QTextEdit::ExtraSelection &s : editor.extraSelections()) {
+            if (s.format.boolProperty(QTextFormat::FullWidthSelection)) {
+                EXPECT_EQ(s.cursor.blockNumber(), editor.caretLine());
+                ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(caretLines(), 1);
+    editor.setSelStart(6);
+    EXPECT_EQ(caretLines(), 1);
+    editor.setCaretLineShown(false);
+    EXPECT_EQ(caretLines(), 0);
+}
+
+TEST(SourceRichEdDecorations, ErrorMarksMoveWithTheirLinesAndGoWhenTheLineIsEdited)
+{
+    SourceRichEd editor;
+    editor.setText("a\r\nb\r\nc\r\nd\r\n");
+    using Mark = SourceRichEd::LineMark;
+    editor.setErrorMarks(editor.document(),
+                         {{1, "first"}, {1, "second"}, {3, "other"}, {40, "no such line"}});
+    EXPECT_EQ(SourceRichEd::errorMarks(editor.document()),
+              (std::vector<Mark>{{1, "first\nsecond"}, {3, "other"}}));
+
+    editor.setSelStart(0);
+    editor.replaceSel("new\r\n"); // a line before them: both move down
+    EXPECT_EQ(SourceRichEd::errorMarks(editor.document()),
+              (std::vector<Mark>{{2, "first\nsecond"}, {4, "other"}}));
+
+    editor.setSelStart(editor.lineIndex(4) + 1);
+    editor.replaceSel("x"); // the line of "other" is edited
+    EXPECT_EQ(SourceRichEd::errorMarks(editor.document()),
+              (std::vector<Mark>{{2, "first\nsecond"}}));
+
+    editor.setSelStart(editor.lineIndex(2) + 1);
+    editor.replaceSel("\r\n"); // a line break after the marked text keeps its mark
+    EXPECT_EQ(SourceRichEd::errorMarks(editor.document()),
+              (std::vector<Mark>{{2, "first\nsecond"}}));
+
+    editor.clearErrorMarks(editor.document());
+    EXPECT_TRUE(SourceRichEd::errorMarks(editor.document()).empty());
 }

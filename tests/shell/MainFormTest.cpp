@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include <functional>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -88,6 +90,13 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
         {"ViewMenuColor", "背景色(&B)", ""},
         {"ViewMenuClearHis", "履歴をクリア", ""},
         {"ViewMenuTab", "タブ位置（&T）...", ""},
+        {"ViewMenuLineNumbers", "行番号(&L)", ""},
+        {"ViewMenuSyntaxColor", "Java の色分け(&J)", ""},
+        {"ViewMenuBrackets", "対応する括弧(&M)", ""},
+        {"ViewMenuCaretLine", "カーソル行の強調(&H)", ""},
+        {"ViewMenuErrorMarks", "エラー行の印(&E)", ""},
+        {"ViewMenuNextPage", "次のページ(&N)", "Ctrl+Tab"},
+        {"ViewMenuPrevPage", "前のページ(&P)", "Ctrl+Shift+Tab"},
         {"ToolMenuCompile", "コンパイル（&C）", ""},
         {"ToolMenuDo", "実行(&R)", "F9"},
         {"ToolMenuEnv", "環境設定(&E)...", ""},
@@ -330,3 +339,100 @@ TEST_F(MainFormTest, TheCommandLineFileOpensAsTheMainPageWithItsJavaName)
 }
 
 } // namespace
+
+TEST_F(MainFormTest, ViewMenuCheckMarksSwitchWhatTheEditorShowsAndAreKept)
+{
+    platform::SourceRichEd &editor = *form->SourceRichEd;
+    const struct
+    {
+        QAction *item;
+        std::function<bool()> shown;
+    } items[] = {
+        {form->ViewMenuLineNumbers, [&] { return editor.lineNumbersShown(); }},
+        {form->ViewMenuSyntaxColor, [&] { return editor.colouringShown(); }},
+        {form->ViewMenuBrackets, [&] { return editor.bracketsMatched(); }},
+        {form->ViewMenuCaretLine, [&] { return editor.caretLineShown(); }},
+        {form->ViewMenuErrorMarks, [&] { return editor.errorMarksShown(); }},
+    };
+    for (const auto &[item, shown] : items) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE(shown());
+        item->trigger();
+        EXPECT_FALSE(shown());
+    }
+    form->ViewMenuSyntaxColor->trigger(); // on again
+
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.get(), &close);
+    ASSERT_TRUE(close.isAccepted());
+    form = std::make_unique<shell::TMainForm>();
+    form->show();
+    QCoreApplication::processEvents();
+    platform::SourceRichEd &next = *form->SourceRichEd;
+    EXPECT_FALSE(form->ViewMenuLineNumbers->isChecked());
+    EXPECT_FALSE(next.lineNumbersShown());
+    EXPECT_EQ(next.marginWidth(), 0);
+    EXPECT_TRUE(form->ViewMenuSyntaxColor->isChecked());
+    EXPECT_TRUE(next.colouringShown());
+    EXPECT_FALSE(next.bracketsMatched());
+    EXPECT_FALSE(next.caretLineShown());
+    EXPECT_FALSE(next.errorMarksShown());
+}
+
+TEST_F(MainFormTest, PageKeysGoRoundThePagesAsATabClickDoes)
+{
+    type("main");
+    form->files().FileMenuNewClick();
+    type("one");
+    form->files().FileMenuNewClick();
+    type("two");
+    ASSERT_EQ(pageCount(), 3);
+    ASSERT_EQ(currentPage(), 2);
+
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+        const char *text;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 0, "main\r\n"}, // from the last page on to the first
+        {Qt::Key_PageDown, Qt::ControlModifier, 1, "one\r\n"},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0, "main\r\n"},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2, "two\r\n"},
+        {Qt::Key_Tab, Qt::ControlModifier, 0, "main\r\n"},
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(form->SourceRichEd, step.key, step.modifiers);
+        EXPECT_EQ(currentPage(), step.page) << step.text;
+        EXPECT_EQ(text(), step.text);
+        EXPECT_EQ(panel(1), "変更あり"); // each page keeps its mark through the switch
+    }
+    // No tab character went into any page.
+    EXPECT_EQ(form->pages().PageLines(1), std::vector<std::string>{"one"});
+}
+
+TEST_F(MainFormTest, UndoGoesOnAfterASaveAndTheMarkFollowsTheSavedText)
+{
+    const platform::FilePath file = path("A.java");
+    testenv::writeFile(home + "/A.java", "abc\r\n");
+    form->files().OpenFileIntoPage(file);
+    form->SourceRichEd->setSelStart(3);
+    type("d");
+    form->files().FileMenuSaveClick();
+    ASSERT_EQ(panel(1), "");
+    form->edits().UpdateEditCommands();
+    EXPECT_TRUE(form->EditMenuUndo->isEnabled());
+
+    QTest::keyClick(form->SourceRichEd, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "abc\r\n");
+    EXPECT_EQ(panel(1), "変更あり"); // the text is no longer the saved one
+    form->SourceRichEd->redo();
+    EXPECT_EQ(text(), "abcd\r\n");
+    EXPECT_EQ(panel(1), ""); // back at the saved text
+    form->SourceRichEd->undo();
+    EXPECT_EQ(panel(1), "変更あり");
+    EXPECT_TRUE(form->SourceRichEd->isModified());
+}

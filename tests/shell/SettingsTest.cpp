@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 using namespace shell;
@@ -126,6 +127,14 @@ public:
         hintSet = true;
         calls.push_back("SetEnvHint");
     }
+    bool viewOption(ViewOption option) const override { return view.at(std::size_t(option)); }
+    void setViewOption(ViewOption option, bool on) override
+    {
+        view.at(std::size_t(option)) = on;
+        calls.push_back(viewOptionName(option));
+    }
+
+    std::array<bool, std::size(kViewOptions)> view{true, true, true, true, true};
 
 private:
     void record(const char *name, std::int32_t) { calls.push_back(name); }
@@ -201,9 +210,17 @@ protected:
     }
 };
 
+// The View menu's check marks come after the twelve values, each read on its own.
+std::vector<std::string> withViewOptions(std::vector<std::string> calls)
+{
+    for (const ViewOption option : kViewOptions)
+        calls.push_back(viewOptionName(option));
+    return calls;
+}
+
 std::vector<std::string> firstCalls(std::size_t n)
 {
-    return {kLoadOrder.begin(), kLoadOrder.begin() + std::ptrdiff_t(n)};
+    return withViewOptions({kLoadOrder.begin(), kLoadOrder.begin() + std::ptrdiff_t(n)});
 }
 
 } // namespace
@@ -223,7 +240,7 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
     storeAll();
     FakeWindow window;
     LoadSettings(window, reg);
-    EXPECT_EQ(window.calls, kLoadOrder);
+    EXPECT_EQ(window.calls, withViewOptions(kLoadOrder));
     const SettingsValues expected{800,
                                   600,
                                   10,
@@ -283,14 +300,14 @@ TEST_F(Settings, AnAbsentStringReadsAsEmpty)
     LoadSettings(window, reg);
     std::vector<std::string> expected = kLoadOrder;
     std::erase(expected, "FontName"); // an empty name leaves the font as it is
-    EXPECT_EQ(window.calls, expected);
+    EXPECT_EQ(window.calls, withViewOptions(expected));
     EXPECT_EQ(window.v.fontName, "ＭＳ ゴシック"_sj);
 
     storeAll();
     removeValue("binDir");
     FakeWindow second;
     LoadSettings(second, reg);
-    EXPECT_EQ(second.calls, kLoadOrder);
+    EXPECT_EQ(second.calls, withViewOptions(kLoadOrder));
     EXPECT_TRUE(second.v.binDir.isEmpty());
 }
 
@@ -402,4 +419,50 @@ TEST_F(Settings, AFailedSaveNamesTheFileAndTheReasonAndWritesNothing)
                       + " に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
     }
     EXPECT_EQ(testenv::readFile(dir + "/cfg"), "not a folder");
+}
+
+TEST_F(Settings, ViewCheckMarksComeBackAfterTheTwelveValues)
+{
+    FakeWindow saved;
+    saved.view = {false, true, false, true, false};
+    SaveSettings(saved, reg);
+    FakeWindow loaded;
+    LoadSettings(loaded, reg);
+    EXPECT_EQ(loaded.view, saved.view);
+
+    // Stored as integers beside the twelve, which keep their names and types.
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(reg.ReadInteger("LineNumbers"), 0);
+    EXPECT_EQ(reg.ReadInteger("SyntaxColor"), 1);
+    EXPECT_EQ(reg.ReadInteger("TabPos"), 5);
+}
+
+TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
+{
+    // A store written before the check marks existed: the twelve load as before, all marks stay.
+    storeAll();
+    for (const ViewOption option : kViewOptions)
+        removeValue(viewOptionName(option));
+    FakeWindow old;
+    LoadSettings(old, reg);
+    EXPECT_EQ(old.calls, kLoadOrder);
+    EXPECT_EQ(old.view, (std::array{true, true, true, true, true}));
+
+    // One mistyped mark keeps its state; the others and the twelve values are still applied.
+    storeAll();
+    setValue("LineNumbers", platform::RegistryData::Value(QString("0")));
+    setValue("CaretLine", 0);
+    FakeWindow mistyped;
+    LoadSettings(mistyped, reg);
+    EXPECT_EQ(mistyped.view, (std::array{true, true, true, false, true}));
+    EXPECT_TRUE(mistyped.hintSet);
+
+    // A load that ends early among the twelve still applies the marks.
+    storeAll();
+    removeValue("TabPos");
+    setValue("ErrorMarks", 0);
+    FakeWindow early;
+    LoadSettings(early, reg);
+    EXPECT_FALSE(early.view[std::size_t(ViewOption::ErrorMarks)]);
+    EXPECT_FALSE(early.hintSet);
 }

@@ -213,3 +213,47 @@ TEST_F(CompileWindowTest, ThePreconditionsAreCheckedInOrder)
 }
 
 } // namespace
+
+TEST_F(CompileWindowTest, ErrorLinesOfEveryOpenPageAreMarkedUntilTheNextCompile)
+{
+    const platform::FilePath helper = file("Helper.java",
+                                           "class Helper {\r\n  int x = \"a\";\r\n}\r\n");
+    const platform::FilePath main
+        = file("Main.java",
+               "class Main {\r\n  public static void main(String[] a) {\r\n"
+               "    int y = true;\r\n    new Helper();\r\n  }\r\n}\r\n");
+    form->files().OpenFileIntoPage(main);
+    form->files().OpenFileIntoPage(helper);
+    clickTab(0);
+
+    form->java().ToolMenuCompileClick();
+    ASSERT_FALSE(form->CompileListBox->isHidden());
+    const auto marksOf = [&](int page) {
+        return platform::SourceRichEd::errorMarks(form->pages().page(page).document.get());
+    };
+    const auto mainMarks = marksOf(0);
+    const auto helperMarks = marksOf(1);
+    ASSERT_EQ(mainMarks.size(), 1u);
+    EXPECT_EQ(mainMarks[0].line, 2);
+    EXPECT_NE(mainMarks[0].text.find("boolean"), std::string::npos) << mainMarks[0].text;
+    ASSERT_EQ(helperMarks.size(), 1u);
+    EXPECT_EQ(helperMarks[0].line, 1);
+
+    // Editing the marked line takes its mark away; the other page keeps its own.
+    clickTab(1);
+    form->SourceRichEd->setSelStart(form->SourceRichEd->lineIndex(1) + 10);
+    type("1; //");
+    EXPECT_TRUE(marksOf(1).empty());
+    EXPECT_EQ(marksOf(0).size(), 1u);
+    form->files().FileMenuSaveClick(); // javac reads Helper from its file
+
+    // The next compile starts without marks: only what it finds is marked again.
+    clickTab(0);
+    form->SourceRichEd->setSelStart(form->SourceRichEd->lineIndex(2) + 12);
+    form->SourceRichEd->setSelLength(4);
+    form->SourceRichEd->replaceSel("1");
+    form->java().ToolMenuCompileClick();
+    EXPECT_TRUE(form->CompileListBox->isHidden()) << paneItems().join('\n').toStdString();
+    EXPECT_TRUE(marksOf(0).empty());
+    EXPECT_TRUE(marksOf(1).empty());
+}

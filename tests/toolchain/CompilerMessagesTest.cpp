@@ -143,3 +143,23 @@ TEST(FirstErrorIndex, SkipsWarningsAndUnpositionedLines)
     };
     EXPECT_EQ(FirstErrorIndex(japanese), 2);
 }
+
+TEST(CompilerErrors, EveryPositionedErrorWithItsText)
+{
+    const std::vector<std::string> lines = {
+        "/w/untitled.java:4: warning: [removal] Applet in java.applet has been deprecated",
+        "/w/untitled.java:6: error: ';' expected",
+        "        int x = 1",
+        "                 ^",
+        "/w/My Dir/B.java:12: エラー: シンボルを見つけられません",
+        "/w/untitled.java:7:no blank: after the colon",
+        "2 errors",
+    };
+    EXPECT_EQ(CompilerErrors(lines),
+              (std::vector<CompilerError>{{"/w/untitled.java", 6, "error: ';' expected"},
+                                          {"/w/My Dir/B.java",
+                                           12,
+                                           "エラー: シンボルを見つけられません"},
+                                          {"/w/untitled.java", 7, "no blank: after the colon"}}));
+    EXPECT_TRUE(CompilerErrors({lines[0], lines[6]}).empty());
+}

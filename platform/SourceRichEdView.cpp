@@ -1,0 +1,495 @@
+// What the source editor shows besides the text: the margin with the line numbers and the marks
+// of compile errors, the colours of a language, the caret line's highlight and the partner of a
+// bracket beside the caret. The colours are worked out only for the lines about to be painted.
+#include "platform/SourceRichEd.h"
+
+#include "platform/SourceRichEdPrivate.h"
+
+#include <QHelpEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+
+namespace platform {
+
+namespace {
+
+// Lines the partner of a bracket is looked for in, either way; past them, no partner is shown
+// and the bracket is not called unmatched either.
+constexpr int kBracketSearch = 10000;
+
+std::uint32_t nextGeneration()
+{
+    static std::uint32_t last = 0;
+    if (++last == 0) // 0 stands for colours that are not current
+        ++last;
+    return last;
+}
+
+int bracketDirection(QChar c)
+{
+    return LineStates::bracketDirection(c);
+}
+
+QChar partnerOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u'(':
+        return u')';
+    case u')':
+        return u'(';
+    case u'[':
+        return u']';
+    case u']':
+        return u'[';
+    case u'{':
+        return u'}';
+    default:
+        return u'{';
+    }
+}
+
+// Whether character i of a line lies outside every span: only there is a bracket one.
+bool plainAt(const std::vector<colouring::Span> &spans, int i)
+{
+    for (const colouring::Span &span : spans) {
+        if (i < span.start)
+            return true;
+        if (i < span.start + span.length)
+            return false;
+    }
+    return true;
+}
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+} // namespace
+
+void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
+{
+    Private &d = *e->d;
+    // The lines about to be shown take their colours before anything lays them out.
+    d.colourVisible();
+    const colouring::Palette &palette = d.palette();
+    QPainter painter(this);
+    painter.fillRect(event->rect(), colors::toQColor(palette.margin));
+
+    const QFont font = e->font();
+    QFont caretFont = font;
+    caretFont.setBold(true);
+    const QFontMetricsF metrics(font);
+    const QFontMetricsF caretMetrics(caretFont);
+    const int caret = e->textCursor().blockNumber();
+    const std::map<int, LineStates::Mark> &marks = d.states()->marks();
+    const qreal markWidth = d.errorMarks ? metrics.height() : 0;
+    const qreal right = width() - metrics.horizontalAdvance(QLatin1Char(' ')) / 2;
+
+    QTextBlock block = e->firstVisibleBlock();
+    qreal top = e->blockBoundingGeometry(block).translated(e->contentOffset()).top();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const qreal height = e->blockBoundingRect(block).height();
+        if (block.isVisible() && top + height >= event->rect().top()) {
+            const int number = block.blockNumber();
+            const QTextLine row = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0)
+                                                                  : QTextLine();
+            const qreal rowHeight = row.isValid() ? row.height() : metrics.height();
+            const qreal baseline = top
+                                   + (row.isValid() ? row.y() + row.ascent() : metrics.ascent());
+            if (d.errorMarks && marks.contains(number)) {
+                const qreal size = metrics.height() * 0.6;
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(colors::toQColor(palette.errorMark));
+                painter.drawEllipse(QRectF((markWidth - size) / 2,
+                                           top + row.y() + (rowHeight - size) / 2,
+                                           size,
+                                           size));
+                painter.restore();
+            }
+            if (d.lineNumbers) {
+                const QString text = QString::number(number + 1);
+                const bool atCaret = number == caret;
+                painter.setFont(atCaret ? caretFont : font);
+                painter.setPen(
+                    colors::toQColor(atCaret ? palette.caretLineNumber : palette.lineNumber));
+                const qreal advance = (atCaret ? caretMetrics : metrics).horizontalAdvance(text);
+                painter.drawText(QPointF(right - advance, baseline), text);
+            }
+        }
+        top += height;
+        block = block.next();
+    }
+}
+
+QTextBlock SourceRichEd::Margin::lineAt(int y) const
+{
+    QTextBlock block = e->firstVisibleBlock();
+    qreal top = e->blockBoundingGeometry(block).translated(e->contentOffset()).top();
+    while (block.isValid() && top <= y) {
+        const qreal bottom = top + e->blockBoundingRect(block).height();
+        if (y < bottom)
+            return block;
+        top = bottom;
+        block = block.next();
+    }
+    return {};
+}
+
+bool SourceRichEd::Margin::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const Private &d = *e->d;
+    const QTextBlock block = lineAt(help->pos().y());
+    const auto &marks = d.states()->marks();
+    const auto mark = block.isValid() ? marks.find(block.blockNumber()) : marks.end();
+    if (d.errorMarks && mark != marks.end()) {
+        QToolTip::showText(help->globalPos(), mark->second.message, this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+// The editor's side.
+
+const colouring::Palette &SourceRichEd::Private::palette() const
+{
+    if (!hasPalettes) {
+        // Without a scheme of its own the editor derives one from its colours.
+        colouring::Palette &derived = derivedPalette;
+        const QColor base = colors::toQColor(color);
+        const QColor text = colors::toQColor(fontColor);
+        derived.lineNumber = derived.caretLineNumber = colors::fromQColor(text);
+        derived.margin = colors::fromQColor(mix(base, text, 0.06));
+        derived.caretLine = colors::fromQColor(mix(base, text, 0.06));
+        derived.bracketMatch = colors::fromQColor(mix(base, QColor(0, 160, 0), 0.3));
+        derived.bracketError = derived.errorMark = colors::fromQColor(
+            mix(base, QColor(220, 0, 0), 0.5));
+        return derived;
+    }
+    return colors::toQColor(color).lightnessF() < 0.5 ? darkPalette : lightPalette;
+}
+
+void SourceRichEd::Private::restyle()
+{
+    generation = nextGeneration();
+    const colouring::Palette &scheme = palette();
+    for (std::size_t k = 0; k < formats.size(); ++k) {
+        QTextCharFormat format;
+        format.setForeground(colors::toQColor(scheme.kinds[k]));
+        formats[k] = format;
+    }
+    updateHighlights();
+    if (margin)
+        margin->update();
+    q->viewport()->update();
+}
+
+void SourceRichEd::Private::colourVisible()
+{
+    if (!scanner)
+        return;
+    const QTextBlock first = q->firstVisibleBlock();
+    if (!first.isValid())
+        return;
+    // A line takes one row at least (more when wrapped), so this many lines cover the view.
+    const qreal row = std::max<qreal>(1, QFontMetricsF(q->document()->defaultFont()).height());
+    const int rows = int(q->viewport()->height() / row) + 2;
+    states()->colour(first.blockNumber(),
+                     first.blockNumber() + rows,
+                     scanner.get(),
+                     colouring && hasPalettes ? &formats : nullptr,
+                     generation);
+}
+
+void SourceRichEd::Private::findBracket()
+{
+    bracket = partner = -1;
+    unmatched = false;
+    if (!brackets)
+        return;
+    const QTextCursor cursor = q->textCursor();
+    const QTextBlock block = cursor.block();
+    if (block.length() > LineStates::kLongestScanned)
+        return;
+    const QString text = block.text();
+    const int caret = cursor.position() - block.position();
+    const auto isBracket = [&](int i) {
+        return i >= 0 && i < text.size() && bracketDirection(text[i]) != 0;
+    };
+    if (!isBracket(caret) && !isBracket(caret - 1))
+        return;
+
+    LineStates *lines = states();
+    std::vector<colouring::Span> spans;
+    if (scanner) {
+        lines->ensure(block.blockNumber(), scanner.get());
+        scanner->scan(text, lines->stateAt(block.blockNumber()), &spans);
+    }
+    // The bracket after the caret comes first, then the one before it.
+    int at = -1;
+    if (isBracket(caret) && plainAt(spans, caret))
+        at = caret;
+    else if (isBracket(caret - 1) && plainAt(spans, caret - 1))
+        at = caret - 1;
+    if (at < 0)
+        return;
+
+    const QChar open = text[at];
+    const int dir = bracketDirection(open);
+    // Walks `lineText` from i in the search's direction; true when the partner is there.
+    int depth = 0;
+    const auto walk = [&](const QTextBlock &line, const QString &lineText, int i) {
+        for (; i >= 0 && i < lineText.size(); i += dir) {
+            const int d = bracketDirection(lineText[i]);
+            if (d == 0 || !plainAt(spans, i))
+                continue;
+            if (d == dir) {
+                ++depth;
+            } else if (depth > 0) {
+                --depth;
+            } else {
+                bracket = block.position() + at;
+                partner = line.position() + i;
+                unmatched = lineText[i] != partnerOf(open);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (walk(block, text, at + dir))
+        return;
+    // The lines on the way are passed by their summaries, kept from one search to the next; only
+    // the line that holds the partner is read.
+    const int n = lines->passLines(block.blockNumber() + dir,
+                                   dir,
+                                   depth,
+                                   kBracketSearch,
+                                   scanner.get());
+    if (n == -1) {
+        bracket = block.position() + at;
+        unmatched = true;
+    }
+    if (n < 0)
+        return;
+    const QTextBlock line = q->document()->findBlockByNumber(n);
+    const QString lineText = line.text();
+    spans.clear();
+    if (scanner)
+        scanner->scan(lineText, lines->stateAt(n), &spans);
+    walk(line, lineText, dir > 0 ? 0 : int(lineText.size()) - 1);
+}
+
+void SourceRichEd::Private::updateHighlights()
+{
+    // A keystroke reports both a change of the text and a move of the caret: the highlights are
+    // worked out once for the two.
+    const HighlightsFor now{q->document(),
+                            q->document()->revision(),
+                            q->textCursor().position(),
+                            generation,
+                            brackets,
+                            caretLine};
+    if (now == highlightsFor)
+        return;
+    highlightsFor = now;
+    QList<QTextEdit::ExtraSelection> selections;
+    const colouring::Palette &scheme = palette();
+    if (caretLine) {
+        QTextEdit::ExtraSelection line;
+        line.format.setBackground(colors::toQColor(scheme.caretLine));
+        line.format.setProperty(QTextFormat::FullWidthSelection, true);
+        // At the line's start, so that typing on the line leaves the highlight as it is and
+        // nothing is repainted for it.
+        line.cursor = QTextCursor(q->textCursor().block());
+        selections.push_back(line);
+    }
+    findBracket();
+    for (const int position : {bracket, partner}) {
+        if (position < 0)
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(q->document());
+        mark.cursor.setPosition(position);
+        mark.cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        mark.format.setBackground(
+            colors::toQColor(unmatched ? scheme.bracketError : scheme.bracketMatch));
+        selections.push_back(mark);
+    }
+    q->setExtraSelections(selections);
+}
+
+int SourceRichEd::Private::marginWidth() const
+{
+    if (!lineNumbers && !errorMarks)
+        return 0;
+    const QFontMetricsF metrics(q->font());
+    qreal width = metrics.horizontalAdvance(QLatin1Char(' '));
+    if (errorMarks)
+        width += metrics.height();
+    if (lineNumbers)
+        width += metrics.horizontalAdvance(QLatin1Char('9')) * marginDigits;
+    return int(std::ceil(width));
+}
+
+void SourceRichEd::Private::placeMargin()
+{
+    if (!margin)
+        return;
+    marginDigits = std::max(2, int(QString::number(q->document()->blockCount()).size()));
+    const int width = marginWidth();
+    if (q->viewportMargins().left() != width)
+        q->setViewportMargins(width, 0, 0, 0);
+    const QRect view = q->viewport()->geometry();
+    margin->setGeometry(view.left() - width, view.top(), width, view.height());
+    margin->setVisible(width > 0);
+    margin->update();
+}
+
+// SourceRichEd
+
+void SourceRichEd::paintEvent(QPaintEvent *event)
+{
+    d->colourVisible();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void SourceRichEd::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    d->placeMargin();
+}
+
+void SourceRichEd::setColouring(std::shared_ptr<const colouring::Scanner> scanner,
+                                const colouring::Palette &lightBackground,
+                                const colouring::Palette &darkBackground)
+{
+    d->scanner = std::move(scanner);
+    d->lightPalette = lightBackground;
+    d->darkPalette = darkBackground;
+    d->hasPalettes = true;
+    d->restyle();
+}
+
+bool SourceRichEd::lineNumbersShown() const
+{
+    return d->lineNumbers;
+}
+
+void SourceRichEd::setLineNumbersShown(bool shown)
+{
+    d->lineNumbers = shown;
+    d->placeMargin();
+}
+
+bool SourceRichEd::colouringShown() const
+{
+    return d->colouring;
+}
+
+void SourceRichEd::setColouringShown(bool shown)
+{
+    if (d->colouring == shown)
+        return;
+    d->colouring = shown;
+    d->restyle();
+}
+
+bool SourceRichEd::bracketsMatched() const
+{
+    return d->brackets;
+}
+
+void SourceRichEd::setBracketsMatched(bool matched)
+{
+    d->brackets = matched;
+    d->updateHighlights();
+}
+
+bool SourceRichEd::caretLineShown() const
+{
+    return d->caretLine;
+}
+
+void SourceRichEd::setCaretLineShown(bool shown)
+{
+    d->caretLine = shown;
+    d->updateHighlights();
+}
+
+bool SourceRichEd::errorMarksShown() const
+{
+    return d->errorMarks;
+}
+
+void SourceRichEd::setErrorMarksShown(bool shown)
+{
+    d->errorMarks = shown;
+    d->placeMargin();
+}
+
+void SourceRichEd::setErrorMarks(QTextDocument *document, const std::vector<LineMark> &marks)
+{
+    std::map<int, LineStates::Mark> lines;
+    for (const LineMark &mark : marks) {
+        const QTextBlock block = document->findBlockByNumber(mark.line);
+        if (!block.isValid())
+            continue;
+        LineStates::Mark &line = lines[mark.line];
+        line.lineText = block.text();
+        if (!line.message.isEmpty())
+            line.message += QLatin1Char('\n');
+        line.message += toQt(mark.text);
+    }
+    LineStates::of(document)->setMarks(std::move(lines));
+    if (document == this->document() && d->margin)
+        d->margin->update();
+}
+
+void SourceRichEd::clearErrorMarks(QTextDocument *document)
+{
+    setErrorMarks(document, {});
+}
+
+std::vector<SourceRichEd::LineMark> SourceRichEd::errorMarks(const QTextDocument *document)
+{
+    std::vector<LineMark> marks;
+    for (const auto &[line, mark] : LineStates::of(document)->marks())
+        marks.push_back({line, fromQt(mark.message)});
+    return marks;
+}
+
+int SourceRichEd::marginWidth() const
+{
+    return viewportMargins().left();
+}
+
+SourceRichEd::BracketHighlight SourceRichEd::bracketHighlight() const
+{
+    BracketHighlight highlight;
+    ByteIndex *index = d->index();
+    if (d->bracket >= 0)
+        highlight.bracket = index->charToByte(d->bracket);
+    if (d->partner >= 0)
+        highlight.partner = index->charToByte(d->partner);
+    highlight.unmatched = d->unmatched;
+    return highlight;
+}
+
+SourceRichEd::ColouringWork SourceRichEd::colouringWork() const
+{
+    const LineStates *lines = d->states();
+    return {lines->scannedLines(), lines->colouredLines()};
+}
+
+} // namespace platform
