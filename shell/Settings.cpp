@@ -57,22 +57,27 @@ bool loadValues(SettingsTarget &target, platform::TRegistry &registry)
         || !readInt("WindowTop", [&](std::int32_t v) { target.setWindowTop(v); }))
         return false;
     target.processPendingMessages();
-    return readInt("WindowState",
-                   [&](std::int32_t v) {
-                       if (v >= 0 && v <= 2)
-                           target.setWindowState(v);
-                   })
-           && readInt("BGColor", [&](std::int32_t v) { target.setBgColor(v); })
-           && readInt("FontColor", [&](std::int32_t v) { target.setFontColor(v); })
-           && readInt("FontSize", [&](std::int32_t v) { target.setFontSize(v); })
-           && readString("FontName",
-                         [&](const std::string &v) {
-                             if (!v.empty())
-                                 target.setFontName(v);
-                         })
-           && readInt("TabPos", [&](std::int32_t v) { target.setTabPos(v); })
-           && readInt("ProgType", [&](std::int32_t v) { target.setProgType(v); })
-           && readPath("binDir", [&](const platform::FilePath &v) { target.setBinDir(v); });
+    const bool complete = readInt("WindowState",
+                                  [&](std::int32_t v) {
+                                      if (v >= 0 && v <= 2)
+                                          target.setWindowState(v);
+                                  })
+                          && readInt("BGColor", [&](std::int32_t v) { target.setBgColor(v); })
+                          && readInt("FontColor", [&](std::int32_t v) { target.setFontColor(v); })
+                          && readInt("FontSize", [&](std::int32_t v) { target.setFontSize(v); })
+                          && readString("FontName",
+                                        [&](const std::string &v) {
+                                            if (!v.empty())
+                                                target.setFontName(v);
+                                        })
+                          && readInt("TabPos", [&](std::int32_t v) { target.setTabPos(v); })
+                          && readInt("ProgType", [&](std::int32_t v) { target.setProgType(v); })
+                          && readPath("binDir",
+                                      [&](const platform::FilePath &v) { target.setBinDir(v); });
+    if (!complete)
+        return false;
+    readInt("WarmCompile", [&](std::int32_t v) { target.setWarmCompile(v != 0); });
+    return true;
 }
 
 } // namespace
@@ -106,6 +111,7 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WriteInteger("TabPos", target.tabPos());
     registry.WriteInteger("ProgType", target.progType());
     registry.WritePath("binDir", target.binDir());
+    registry.WriteInteger("WarmCompile", target.warmCompile() ? 1 : 0);
     registry.CloseKey(); // the one write of the file
 }
 

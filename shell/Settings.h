@@ -12,7 +12,8 @@ class TRegistry;
 
 namespace shell {
 
-// The user's settings: the twelve stored values, loaded at start-up and written at close.
+// The user's settings: the twelve stored values and whether compiles use the warm compiler,
+// loaded at start-up and written at close.
 
 // What a first start (nothing stored) shows.
 struct SettingsValues
@@ -29,6 +30,7 @@ struct SettingsValues
     std::int32_t tabPos = 5;
     std::int32_t progType = 0; // 0 applet, 1 application
     platform::FilePath binDir; // empty: no SDK folder set
+    bool warmCompile = true;
 };
 
 SettingsValues defaultSettings();
@@ -70,6 +72,9 @@ public:
     virtual void setProgType(std::int32_t index) = 0;
     virtual platform::FilePath binDir() const = 0;
     virtual void setBinDir(const platform::FilePath &binDir) = 0;
+    // The Tool menu's check item for the warm compile server.
+    virtual bool warmCompile() const = 0;
+    virtual void setWarmCompile(bool on) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position
@@ -79,7 +84,9 @@ public:
 };
 
 // Reads the values in their fixed order and applies each; the first missing or mistyped value
-// ends the load silently, leaving it and the rest at their current (default) state.
+// ends the load silently, leaving it and the rest at their current (default) state. The warm
+// compile setting comes last and is optional: a store written before it existed, or holding no
+// number for it, leaves it on.
 void LoadSettings(SettingsTarget &target, platform::TRegistry &registry);
 // Writes every value, all in one write of the store; when that fails, a registry error
 // (platform::Error) names the file and the reason, and nothing is written.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <vector>
 
 using namespace shell;
@@ -114,6 +116,12 @@ public:
         v.binDir = x;
         calls.push_back("binDir");
     }
+    bool warmCompile() const override
+    {
+        reads.push_back("warmCompile");
+        return v.warmCompile;
+    }
+    void setWarmCompile(bool x) override { record("WarmCompile", v.warmCompile = x); }
     std::int32_t fontSizeBox() const override
     {
         reads.push_back("fontSizeBox");
@@ -144,6 +152,7 @@ const std::vector<std::string> kLoadOrder = {"WindowWidth",
                                              "TabPos",
                                              "ProgType",
                                              "binDir",
+                                             "WarmCompile",
                                              "FontSizeBox",
                                              "Navy",
                                              "SetEnvHint"};
@@ -377,7 +386,8 @@ TEST_F(Settings, SaveWritesTheStateBeforeNormalizingTheWindow)
                                         "fontName",
                                         "tabPos",
                                         "progType",
-                                        "binDir"}));
+                                        "binDir",
+                                        "warmCompile"}));
     ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
     EXPECT_EQ(reg.ReadInteger("WindowState"), 2);
     EXPECT_EQ(reg.ReadInteger("WindowWidth"), 640);
@@ -402,4 +412,37 @@ TEST_F(Settings, AFailedSaveNamesTheFileAndTheReasonAndWritesNothing)
                       + " に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
     }
     EXPECT_EQ(testenv::readFile(dir + "/cfg"), "not a folder");
+}
+
+TEST_F(Settings, TheWarmCompileSettingComesLastAndReadsAsOnWhenAbsentOrMistyped)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<platform::RegistryData::Value> stored; // none: a store without it
+        bool expected;
+    };
+    const Case cases[] = {
+        {"off", platform::RegistryData::Value(0), false},
+        {"on", platform::RegistryData::Value(1), true},
+        {"absent", std::nullopt, true},
+        {"text", platform::RegistryData::Value(QString("0")), true},
+    };
+    for (const Case &c : cases) {
+        storeAll();
+        if (c.stored)
+            setValue("WarmCompile", *c.stored);
+        else
+            removeValue("WarmCompile");
+        FakeWindow window;
+        LoadSettings(window, reg);
+        EXPECT_EQ(window.v.warmCompile, c.expected) << c.what;
+        EXPECT_TRUE(window.hintSet) << c.what << ": the values before it are all applied";
+    }
+
+    FakeWindow off;
+    off.v.warmCompile = false;
+    SaveSettings(off, reg);
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(reg.ReadInteger("WarmCompile"), 0);
 }
