@@ -84,7 +84,14 @@ CompileServer::~CompileServer()
 std::string CompileServer::JdkIdentity(const platform::FilePath &binDir)
 {
     const QString bin = binDir.toQt();
-    return binDir.native() + '\n' + fileStamp(bin + "/java") + '\n' + fileStamp(bin + "/javac");
+    std::string identity = binDir.native() + '\n' + fileStamp(bin + "/java") + '\n'
+                           + fileStamp(bin + "/javac");
+    // A server keeps the class path and the language it started with; javac takes them anew.
+    for (const char *name : {"CLASSPATH", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        identity += std::string("\n") + name + (value ? "=" + std::string(value) : "");
+    }
+    return identity;
 }
 
 void CompileServer::Stop()

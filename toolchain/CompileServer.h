@@ -27,7 +27,8 @@ struct ServerLaunch
 // It never decides a compile: when it cannot answer (it does not start, dies, takes longer than
 // the answer limit, says nothing sensible, the JDK changed under it), Compile() gives none and the
 // caller runs javac itself. The server is then ended and started again at a later compile; a JDK
-// whose server never came up is not tried again until it changes.
+// whose server never came up is not tried again until it changes. Its input is a pipe from
+// Quorva: it ends when that closes, which is when Quorva ends in whatever way.
 class CompileServer
 {
 public:
@@ -60,7 +61,8 @@ public:
 
 private:
     struct Server;
-    // The text that changes when the JDK in `binDir` is replaced or another is chosen.
+    // The text that changes when the JDK in `binDir` is replaced or another is chosen, or the
+    // environment javac reads changes.
     static std::string JdkIdentity(const platform::FilePath &binDir);
     bool EnsureRunning(const platform::FilePath &binDir, const std::string &identity);
     // Reads from the server until `count` bytes are there; false when it ended or the time ran

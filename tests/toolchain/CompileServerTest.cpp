@@ -1,12 +1,18 @@
 #include "toolchain/CompileServer.h"
 
+#include "documents/FileCommands.h"
+#include "integration/EnvironmentCommands.h"
+#include "tests/support/MainFormFixture.h"
 #include "tests/support/TestEnv.h"
 #include "toolchain/CompileRules.h"
+#include "toolchain/JavaCommands.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -289,4 +295,44 @@ TEST_F(CompileServerTest, EndsWhenItsInputEndsAndWhenIdle)
     const auto again = server.Compile(binDir, arguments);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->exitCode, 0);
+}
+
+class WarmCompileWindow : public MainFormFixture
+{};
+
+TEST_F(WarmCompileWindow, TheToolMenuItemChoosesTheServerAndThePaneReadsTheSame)
+{
+    const platform::FilePath jdk = testenv::jdkBinDir();
+    if (jdk.isEmpty())
+        GTEST_SKIP() << "no JDK";
+    if (!CompileServer::DefaultLaunch(jdk))
+        GTEST_SKIP() << "the compile server's jar was not built";
+    form->environment().setBinDir(jdk);
+    const platform::FilePath source = path("Mistakes.java");
+    testenv::writeFile(source.toQt(),
+                       testenv::readFile(QString(QUORVA_TEST_DATA_DIR)
+                                         + "/toolchain/warm/Mistakes.java"));
+    form->files().OpenFileIntoPage(source);
+    const auto paneItems = [this] {
+        QStringList items;
+        for (int i = 0; i < form->CompileListBox->count(); ++i)
+            items << form->CompileListBox->item(i)->text();
+        return items;
+    };
+
+    ASSERT_TRUE(form->ToolMenuWarm->isChecked());
+    form->java().ToolMenuCompileClick();
+    ASSERT_NE(form->java().compileServer(), nullptr);
+    EXPECT_NE(form->java().compileServer()->Pid(), 0) << "the compile went through the server";
+    const QStringList warm = paneItems();
+    ASSERT_FALSE(warm.isEmpty());
+    const int warmLine = form->java().ErrorLine();
+
+    form->ToolMenuWarm->trigger();
+    EXPECT_FALSE(form->java().WarmCompile());
+    EXPECT_EQ(form->java().compileServer(), nullptr) << "turning it off ends the server";
+    form->java().ToolMenuCompileClick();
+    EXPECT_EQ(form->java().compileServer(), nullptr);
+    EXPECT_EQ(paneItems(), warm);
+    EXPECT_EQ(form->java().ErrorLine(), warmLine);
 }
