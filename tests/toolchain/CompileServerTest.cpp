@@ -336,3 +336,44 @@ TEST_F(WarmCompileWindow, TheToolMenuItemChoosesTheServerAndThePaneReadsTheSame)
     EXPECT_EQ(paneItems(), warm);
     EXPECT_EQ(form->java().ErrorLine(), warmLine);
 }
+
+TEST_F(CompileServerTest, TheClassPathOfEachCompileIsTheOneJavacWouldUse)
+{
+    // A class kept in a folder of its own, found only through $CLASSPATH.
+    const QString lib = testenv::freshDir("warm-lib");
+    testenv::writeFile(lib + "/Util.java",
+                       "public class Util { public static int one() { return 1; } }\n");
+    ASSERT_TRUE(cold({"-d", lib.toStdString(), (lib + "/Util.java").toStdString()}).succeeded());
+    QFile::remove(lib + "/Util.java");
+    const QString user = testenv::freshDir("warm-user");
+    testenv::writeFile(user + "/UsesUtil.java", "public class UsesUtil { int x = Util.one(); }\n");
+    const std::vector<std::string> arguments = JavacArguments(
+        platform::FilePath::fromQt(user + "/UsesUtil.java"));
+
+    const bool had = qEnvironmentVariableIsSet("CLASSPATH");
+    const QByteArray old = qgetenv("CLASSPATH");
+    qunsetenv("CLASSPATH");
+    CompileServer server;
+    struct Step
+    {
+        const char *classPath; // none: unset
+        int status;
+    };
+    const Step steps[] = {{nullptr, 1}, {"lib", 0}, {nullptr, 1}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.classPath ? step.classPath : "unset");
+        if (step.classPath)
+            qputenv("CLASSPATH", lib.toLocal8Bit());
+        else
+            qunsetenv("CLASSPATH");
+        const auto warm = server.Compile(binDir, arguments);
+        ASSERT_TRUE(warm.has_value());
+        const RunCapturedResult expected = cold(arguments);
+        EXPECT_EQ(warm->exitCode, step.status) << warm->output;
+        EXPECT_EQ(warm->output, expected.output);
+    }
+    if (had)
+        qputenv("CLASSPATH", old);
+    else
+        qunsetenv("CLASSPATH");
+}
