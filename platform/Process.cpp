@@ -86,6 +86,14 @@ bool startAndWait(QProcess &child, QEventLoop::ProcessEventsFlags flags)
 
 } // namespace
 
+void prepareChild(QProcess &child,
+                  const FilePath &program,
+                  const std::vector<std::string> &arguments,
+                  const FilePath &folder)
+{
+    prepare(child, program, arguments, folder);
+}
+
 std::vector<std::string> splitCommandLine(std::string_view commandLine)
 {
     std::vector<std::string> result;

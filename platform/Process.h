@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class QProcess;
+
 // Child processes, started directly (never through a shell) so no text can inject a command.
 // Arguments and output are in the locale's encoding (the file system's bytes), so a file name
 // reaches the child, and comes back in its messages, as it is.
@@ -33,6 +35,14 @@ RunCapturedResult runCaptured(std::string_view commandLine, const FilePath &fold
 RunCapturedResult runCaptured(const FilePath &program,
                               const std::vector<std::string> &arguments,
                               const FilePath &folder);
+
+// Prepares `child` to run `program` in `folder` the way every child of Quorva runs, with the
+// environment runCaptured() gives (the same language and encodings), not yet started. Its input
+// is empty unless the caller asks for a pipe.
+void prepareChild(QProcess &child,
+                  const FilePath &program,
+                  const std::vector<std::string> &arguments,
+                  const FilePath &folder);
 
 // Runs a child and waits for it while the program keeps handling every event, user input
 // included, without polling. False when the child could not be started.

@@ -273,7 +273,13 @@ void TMainForm::ConnectHandlers()
     on(ToolMenuCompile, handler(java, &toolchain::JavaCommands::ToolMenuCompileClick));
     on(ToolMenuDo, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
     on(ToolMenuStop, handler(java, &toolchain::JavaCommands::ToolMenuStopClick));
-    on(ToolMenuEnv, handler(environment, &integration::EnvironmentCommands::ToolMenuEnvClick));
+    connect(ToolMenuWarm, &QAction::toggled, this, [&java](bool on) { java.SetWarmCompile(on); });
+    on(ToolMenuEnv, [&environment, &java] {
+        guarded([&] {
+            environment.ToolMenuEnvClick();
+            java.WarmUp(); // for the JDK folder just chosen
+        });
+    });
     on(ToolMenuSetLink,
        handler(environment, &integration::EnvironmentCommands::ToolMenuSetLinkClick));
     on(ToolMenuDelLink,

@@ -106,6 +106,8 @@ public:
     void setProgType(std::int32_t index) override { f.ProgTypeComboBox->setCurrentIndex(index); }
     platform::FilePath binDir() const override { return f.environment().BinDir(); }
     void setBinDir(const platform::FilePath &binDir) override { f.environment().setBinDir(binDir); }
+    bool warmCompile() const override { return f.ToolMenuWarm->isChecked(); }
+    void setWarmCompile(bool on) override { f.ToolMenuWarm->setChecked(on); }
 
     std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
     void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }

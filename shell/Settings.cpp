@@ -74,22 +74,24 @@ bool loadValues(SettingsTarget &target, platform::TRegistry &registry)
         || !readInt("WindowTop", [&](std::int32_t v) { target.setWindowTop(v); }))
         return false;
     target.processPendingMessages();
-    return readInt("WindowState",
-                   [&](std::int32_t v) {
-                       if (v >= 0 && v <= 2)
-                           target.setWindowState(v);
-                   })
-           && readInt("BGColor", [&](std::int32_t v) { target.setBgColor(v); })
-           && readInt("FontColor", [&](std::int32_t v) { target.setFontColor(v); })
-           && readInt("FontSize", [&](std::int32_t v) { target.setFontSize(v); })
-           && readString("FontName",
-                         [&](const std::string &v) {
-                             if (!v.empty())
-                                 target.setFontName(v);
-                         })
-           && readInt("TabPos", [&](std::int32_t v) { target.setTabPos(v); })
-           && readInt("ProgType", [&](std::int32_t v) { target.setProgType(v); })
-           && readPath("binDir", [&](const platform::FilePath &v) { target.setBinDir(v); });
+    const bool complete = readInt("WindowState",
+                                  [&](std::int32_t v) {
+                                      if (v >= 0 && v <= 2)
+                                          target.setWindowState(v);
+                                  })
+                          && readInt("BGColor", [&](std::int32_t v) { target.setBgColor(v); })
+                          && readInt("FontColor", [&](std::int32_t v) { target.setFontColor(v); })
+                          && readInt("FontSize", [&](std::int32_t v) { target.setFontSize(v); })
+                          && readString("FontName",
+                                        [&](const std::string &v) {
+                                            if (!v.empty())
+                                                target.setFontName(v);
+                                        })
+                          && readInt("TabPos", [&](std::int32_t v) { target.setTabPos(v); })
+                          && readInt("ProgType", [&](std::int32_t v) { target.setProgType(v); })
+                          && readPath("binDir",
+                                      [&](const platform::FilePath &v) { target.setBinDir(v); });
+    return complete;
 }
 
 } // namespace
@@ -108,6 +110,8 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
         if (const auto value = registry.ReadInteger(viewOptionName(option)))
             target.setViewOption(option, *value != 0);
     }
+    if (const auto value = registry.ReadInteger("WarmCompile"))
+        target.setWarmCompile(*value != 0);
 }
 
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
@@ -129,6 +133,7 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WritePath("binDir", target.binDir());
     for (const ViewOption option : kViewOptions)
         registry.WriteInteger(viewOptionName(option), target.viewOption(option) ? 1 : 0);
+    registry.WriteInteger("WarmCompile", target.warmCompile() ? 1 : 0);
     registry.CloseKey(); // the one write of the file
 }
 

@@ -13,7 +13,8 @@ class TRegistry;
 namespace shell {
 
 // The user's settings: the twelve stored values, loaded at start-up and written at close, and
-// after them the check marks of what the editor shows besides the text.
+// after them the check marks of what the editor shows besides the text and whether compiles use
+// the warm compiler.
 
 // What a first start (nothing stored) shows.
 struct SettingsValues
@@ -30,6 +31,7 @@ struct SettingsValues
     std::int32_t tabPos = 5;
     std::int32_t progType = 0; // 0 applet, 1 application
     platform::FilePath binDir; // empty: no SDK folder set
+    bool warmCompile = true;
 };
 
 SettingsValues defaultSettings();
@@ -81,6 +83,9 @@ public:
     virtual void setProgType(std::int32_t index) = 0;
     virtual platform::FilePath binDir() const = 0;
     virtual void setBinDir(const platform::FilePath &binDir) = 0;
+    // The Tool menu's check item for the warm compile server.
+    virtual bool warmCompile() const = 0;
+    virtual void setWarmCompile(bool on) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position
@@ -94,9 +99,9 @@ public:
 };
 
 // Reads the values in their fixed order and applies each; the first missing or mistyped value
-// ends the load silently, leaving it and the rest at their current (default) state. The view
-// options come after them, each read on its own: one that is missing or mistyped leaves its
-// check mark as it is and changes nothing else.
+// ends the load silently, leaving it and the rest at their current (default) state. The values
+// after them (the view options, the warm compile setting) are each read on their own: one that is
+// missing or mistyped keeps its current state (on) and changes nothing else.
 void LoadSettings(SettingsTarget &target, platform::TRegistry &registry);
 // Writes every value, the view options last, all in one write of the store; when that fails, a
 // registry error (platform::Error) names the file and the reason, and nothing is written.

@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "toolchain/CompileServer.h"
 #include "toolchain/CompilerMessages.h"
 
 #include <cctype>
@@ -103,13 +104,17 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
     return result;
 }
 
-CompileResult CompileSource(const platform::FilePath &binDir, const platform::FilePath &sourceFile)
+CompileResult CompileSource(const platform::FilePath &binDir,
+                            const platform::FilePath &sourceFile,
+                            CompileServer *server)
 {
     const platform::FilePath javac = JavacPath(binDir);
-    return EvaluateCompile(platform::process::runCaptured(javac,
-                                                          JavacArguments(sourceFile),
-                                                          kCompileFolder),
-                           javac);
+    const std::vector<std::string> arguments = JavacArguments(sourceFile);
+    if (server) {
+        if (auto answer = server->Compile(binDir, arguments))
+            return EvaluateCompile(*answer, javac);
+    }
+    return EvaluateCompile(platform::process::runCaptured(javac, arguments, kCompileFolder), javac);
 }
 
 std::string CompileWaitText()

@@ -11,6 +11,8 @@ class QWidget;
 // The compile command's rules: when it may start, how javac is started, how its result reads.
 namespace toolchain {
 
+class CompileServer;
+
 enum class CompileCheck { Ready, NoCode, NoBinDir, BadBinDir, NotJavaSource };
 
 struct MessageText
@@ -58,8 +60,11 @@ struct CompileResult
 CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
                               const platform::FilePath &javacPath);
 
-// Runs javac on the file and evaluates it.
-CompileResult CompileSource(const platform::FilePath &binDir, const platform::FilePath &sourceFile);
+// Compiles the file with javac's arguments and evaluates it: through the warm `server` when one is
+// given and it answers, else with the javac process.
+CompileResult CompileSource(const platform::FilePath &binDir,
+                            const platform::FilePath &sourceFile,
+                            CompileServer *server = nullptr);
 
 // The status window's texts.
 std::string CompileWaitText();

@@ -10,6 +10,7 @@
 #include "platform/SourceRichEd.h"
 #include "toolchain/Compile.h"
 #include "toolchain/CompileRules.h"
+#include "toolchain/CompileServer.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/Html.h"
 #include "toolchain/RunMessages.h"
@@ -103,7 +104,11 @@ void JavaCommands::CompileAndRun(bool run)
     if (m_pages.current() == 0)
         editor.setModified(false);
 
-    const CompileResult result = CompileSource(m_host.binDir(), currentFile);
+    if (m_warmCompile && !m_server)
+        m_server = std::make_unique<CompileServer>();
+    const CompileResult result = CompileSource(m_host.binDir(),
+                                               currentFile,
+                                               m_warmCompile ? m_server.get() : nullptr);
     if (result.firstError >= 0) {
         ParseCompilerMessage(result.lines[std::size_t(result.firstError)]);
     } else {
@@ -184,6 +189,23 @@ void JavaCommands::CompileAndRun(bool run)
                                            return platform::paths::fileExists(file);
                                        }));
     }
+}
+
+void JavaCommands::SetWarmCompile(bool on)
+{
+    m_warmCompile = on;
+    if (!on)
+        m_server.reset();
+}
+
+void JavaCommands::WarmUp()
+{
+    const platform::FilePath binDir = m_host.binDir();
+    if (!m_warmCompile || binDir.isEmpty() || !platform::paths::fileExists(JavacPath(binDir)))
+        return;
+    if (!m_server)
+        m_server = std::make_unique<CompileServer>();
+    m_server->Start(binDir);
 }
 
 void JavaCommands::ShowPane()

@@ -20,6 +20,7 @@ class Pages;
 
 namespace toolchain {
 
+class CompileServer;
 class TCompileForm;
 class ToolchainHost;
 
@@ -62,6 +63,14 @@ public:
     void ToolMenuStopClick();
     // True while a program of a run is running (the Stop command's state).
     bool ProgramRunning() const;
+    // Whether compiles go through the warm compile server (on unless turned off); turning it off
+    // ends the server.
+    bool WarmCompile() const { return m_warmCompile; }
+    void SetWarmCompile(bool on);
+    // Starts the compile server for the JDK folder in the background, when compiles use it.
+    void WarmUp();
+    // The warm compile server; none before the first compile that used it.
+    CompileServer *compileServer() { return m_server.get(); }
 
     const platform::FilePath &ErrorFile() const { return m_errorFile; }
     int ErrorLine() const { return m_errorLine; }
@@ -98,6 +107,8 @@ private:
     std::vector<platform::FilePath> m_running;
     std::unique_ptr<QFileSystemWatcher> m_watcher; // tells when a program starts or ends
     bool m_stopEnabled = false;
+    bool m_warmCompile = true;
+    std::unique_ptr<CompileServer> m_server;
 };
 
 } // namespace toolchain

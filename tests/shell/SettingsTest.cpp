@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 using namespace shell;
@@ -115,6 +116,12 @@ public:
         v.binDir = x;
         calls.push_back("binDir");
     }
+    bool warmCompile() const override
+    {
+        reads.push_back("warmCompile");
+        return v.warmCompile;
+    }
+    void setWarmCompile(bool x) override { record("WarmCompile", v.warmCompile = x); }
     std::int32_t fontSizeBox() const override
     {
         reads.push_back("fontSizeBox");
@@ -210,11 +217,13 @@ protected:
     }
 };
 
-// The View menu's check marks come after the twelve values, each read on its own.
+// The View menu's check marks and the warm compile setting come after the twelve values, each
+// read on its own.
 std::vector<std::string> withViewOptions(std::vector<std::string> calls)
 {
     for (const ViewOption option : kViewOptions)
         calls.push_back(viewOptionName(option));
+    calls.push_back("WarmCompile");
     return calls;
 }
 
@@ -394,7 +403,8 @@ TEST_F(Settings, SaveWritesTheStateBeforeNormalizingTheWindow)
                                         "fontName",
                                         "tabPos",
                                         "progType",
-                                        "binDir"}));
+                                        "binDir",
+                                        "warmCompile"}));
     ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
     EXPECT_EQ(reg.ReadInteger("WindowState"), 2);
     EXPECT_EQ(reg.ReadInteger("WindowWidth"), 640);
@@ -445,7 +455,9 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
         removeValue(viewOptionName(option));
     FakeWindow old;
     LoadSettings(old, reg);
-    EXPECT_EQ(old.calls, kLoadOrder);
+    std::vector<std::string> twelveThenWarmCompile = kLoadOrder;
+    twelveThenWarmCompile.push_back("WarmCompile");
+    EXPECT_EQ(old.calls, twelveThenWarmCompile);
     EXPECT_EQ(old.view, (std::array{true, true, true, true, true}));
 
     // One mistyped mark keeps its state; the others and the twelve values are still applied.
@@ -465,4 +477,46 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
     LoadSettings(early, reg);
     EXPECT_FALSE(early.view[std::size_t(ViewOption::ErrorMarks)]);
     EXPECT_FALSE(early.hintSet);
+}
+
+TEST_F(Settings, TheWarmCompileSettingComesLastAndReadsAsOnWhenAbsentOrMistyped)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<platform::RegistryData::Value> stored; // none: a store without it
+        bool expected;
+    };
+    const Case cases[] = {
+        {"off", platform::RegistryData::Value(0), false},
+        {"on", platform::RegistryData::Value(1), true},
+        {"absent", std::nullopt, true},
+        {"text", platform::RegistryData::Value(QString("0")), true},
+    };
+    for (const Case &c : cases) {
+        storeAll();
+        if (c.stored)
+            setValue("WarmCompile", *c.stored);
+        else
+            removeValue("WarmCompile");
+        FakeWindow window;
+        LoadSettings(window, reg);
+        EXPECT_EQ(window.v.warmCompile, c.expected) << c.what;
+        EXPECT_TRUE(window.hintSet) << c.what << ": the values before it are all applied";
+    }
+
+    // A load that ends early among the twelve still applies it.
+    storeAll();
+    removeValue("TabPos");
+    setValue("WarmCompile", 0);
+    FakeWindow early;
+    LoadSettings(early, reg);
+    EXPECT_FALSE(early.v.warmCompile);
+    EXPECT_FALSE(early.hintSet);
+
+    FakeWindow off;
+    off.v.warmCompile = false;
+    SaveSettings(off, reg);
+    ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(reg.ReadInteger("WarmCompile"), 0);
 }

@@ -303,7 +303,8 @@ TEST_F(JavaToolchain, CtrlCEndsTheProgramInTheTerminalAndKeepsThePause)
     ASSERT_FALSE(CompileSource(binDir, file).hasErrors);
     const QString log = testenv::freshDir("terminal") + "/log.txt";
     testenv::writeFile(log + ".script",
-                       "expect looping\nsend \\x03\nexpect プログラムを中断しました。\n"
+                       "expect looping\nexpect to the error stream\nsend \\x03\nexpect "
+                       "プログラムを中断しました。\n"
                        "expect 続行するには\nsend k\n");
     ScopedEnv terminal("TERMINAL", QUORVA_TEST_TERMINAL);
     ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());

@@ -1,0 +1,5 @@
+public class Helper {
+    static int twice(int n) {
+        return n * 2;
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/Process.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QProcess;
+
+namespace toolchain {
+
+// How the compile server is started for a JDK.
+struct ServerLaunch
+{
+    platform::FilePath program;
+    std::vector<std::string> arguments;
+};
+
+// A compiler that stays warm: the JDK's own compiler in a JVM that outlives one compile (see
+// java/compiler), so that a compile does not pay for starting a JVM and loading javac. It answers
+// as javac would: the same exit status and the same output bytes for the same arguments.
+//
+// It never decides a compile: when it cannot answer (it does not start, dies, takes longer than
+// the answer limit, says nothing sensible, the JDK changed under it), Compile() gives none and the
+// caller runs javac itself. The server is then ended and started again at a later compile; a JDK
+// whose server never came up is not tried again until it changes. Its input is a pipe from
+// Quorva: it ends when that closes, which is when Quorva ends in whatever way.
+class CompileServer
+{
+public:
+    // The launch for the JDK in `binDir`; none when it cannot run the server.
+    using Launcher = std::function<std::optional<ServerLaunch>(const platform::FilePath &binDir)>;
+
+    // The JDK's own java with the server's jar from the helper folder, its memory capped; none
+    // where the environment makes javac print what a warm compiler would not (options the JVM
+    // announces as it starts).
+    static std::optional<ServerLaunch> DefaultLaunch(const platform::FilePath &binDir);
+
+    explicit CompileServer(Launcher launcher = DefaultLaunch,
+                           std::chrono::milliseconds answerLimit = std::chrono::seconds(30));
+    ~CompileServer(); // ends the server
+    CompileServer(const CompileServer &) = delete;
+    CompileServer &operator=(const CompileServer &) = delete;
+
+    // javac's result for `arguments` (javac's own, the locale's bytes), compiled by the server
+    // for the JDK in `binDir`, which is started when none runs for it. While it waits, windows
+    // repaint but user input waits.
+    std::optional<platform::process::RunCapturedResult> Compile(
+        const platform::FilePath &binDir, const std::vector<std::string> &arguments);
+    // Starts the server for the JDK in `binDir` without waiting for it, so that the next compile
+    // finds it warm. Nothing happens when one runs for that JDK already.
+    void Start(const platform::FilePath &binDir);
+    // Ends the server, if one runs.
+    void Stop();
+    // The process id of the running server; 0 when none runs.
+    long Pid() const;
+
+private:
+    struct Server;
+    // The text that changes when the JDK in `binDir` is replaced or another is chosen, or the
+    // environment javac reads changes.
+    static std::string JdkIdentity(const platform::FilePath &binDir);
+    bool EnsureRunning(const platform::FilePath &binDir, const std::string &identity);
+    // Reads from the server until `count` bytes are there; false when it ended or the time ran
+    // out first.
+    bool ReadAtLeast(std::size_t count, std::chrono::steady_clock::time_point deadline);
+    void Fail();
+
+    Launcher m_launcher;
+    std::chrono::milliseconds m_answerLimit;
+    std::unique_ptr<QProcess> m_process;
+    std::string m_identity;  // of the JDK the server runs on
+    bool m_ready = false;    // the server said it can compile
+    std::string m_failedJdk; // a JDK whose server never came up
+    std::string m_buffer;    // what the server wrote and no answer took yet
+};
+
+} // namespace toolchain
