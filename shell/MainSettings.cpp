@@ -6,6 +6,7 @@
 #include "integration/EnvironmentCommands.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
+#include "toolchain/JavaCommands.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,11 @@ public:
     void setProgType(std::int32_t index) override { f.ProgTypeComboBox->setCurrentIndex(index); }
     platform::FilePath binDir() const override { return f.environment().BinDir(); }
     void setBinDir(const platform::FilePath &binDir) override { f.environment().setBinDir(binDir); }
+    std::int32_t sampleTimeLimit() const override { return f.java().SampleTimeLimit(); }
+    void setSampleTimeLimit(std::int32_t milliseconds) override
+    {
+        f.java().setSampleTimeLimit(milliseconds);
+    }
 
     std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
     void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }

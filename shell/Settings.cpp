@@ -87,6 +87,9 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
     target.setFontSizeBox(target.fontSize());
     target.setNavyChecked(target.bgColor() == platform::colors::clNavy);
     target.SetEnvHint();
+    // Stored after the others, by later versions: a store without it loads all the rest.
+    if (const auto limit = registry.ReadInteger("SampleTimeLimit"); limit && *limit > 0)
+        target.setSampleTimeLimit(*limit);
 }
 
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
@@ -106,6 +109,7 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WriteInteger("TabPos", target.tabPos());
     registry.WriteInteger("ProgType", target.progType());
     registry.WritePath("binDir", target.binDir());
+    registry.WriteInteger("SampleTimeLimit", target.sampleTimeLimit());
     registry.CloseKey(); // the one write of the file
 }
 

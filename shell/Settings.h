@@ -27,8 +27,9 @@ struct SettingsValues
     std::int32_t fontSize = 9;
     std::string fontName; // CP932; "ＭＳ ゴシック" (see defaultSettings())
     std::int32_t tabPos = 5;
-    std::int32_t progType = 0; // 0 applet, 1 application
-    platform::FilePath binDir; // empty: no SDK folder set
+    std::int32_t progType = 0;           // 0 applet, 1 application
+    platform::FilePath binDir;           // empty: no SDK folder set
+    std::int32_t sampleTimeLimit = 2000; // milliseconds a program may run on one sample
 };
 
 SettingsValues defaultSettings();
@@ -70,6 +71,9 @@ public:
     virtual void setProgType(std::int32_t index) = 0;
     virtual platform::FilePath binDir() const = 0;
     virtual void setBinDir(const platform::FilePath &binDir) = 0;
+    // Milliseconds a program may run on one sample; only a positive value is ever set.
+    virtual std::int32_t sampleTimeLimit() const = 0;
+    virtual void setSampleTimeLimit(std::int32_t milliseconds) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position

@@ -114,6 +114,9 @@ public:
         v.binDir = x;
         calls.push_back("binDir");
     }
+    // Not in `calls`: it is read apart from the others.
+    std::int32_t sampleTimeLimit() const override { return v.sampleTimeLimit; }
+    void setSampleTimeLimit(std::int32_t x) override { v.sampleTimeLimit = x; }
     std::int32_t fontSizeBox() const override
     {
         reads.push_back("fontSizeBox");
@@ -183,7 +186,8 @@ protected:
                    "IPAGothic",
                    4,
                    1,
-                   fp("/opt/jdk/bin")};
+                   fp("/opt/jdk/bin"),
+                   3500};
         saved.sizeBox = 14;
         SaveSettings(saved, reg);
     }
@@ -235,7 +239,8 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
                                   "IPAGothic",
                                   4,
                                   1,
-                                  fp("/opt/jdk/bin")};
+                                  fp("/opt/jdk/bin"),
+                                  3500};
     // Saved while maximized: state 2, bounds of the normal window; FontSize from the size box.
     EXPECT_EQ(window.v.windowState, 2);
     EXPECT_EQ(window.v.windowWidth, 640);
@@ -244,6 +249,7 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
     EXPECT_EQ(window.v.binDir, expected.binDir);
     EXPECT_EQ(window.v.tabPos, 4);
     EXPECT_EQ(window.v.progType, 1);
+    EXPECT_EQ(window.v.sampleTimeLimit, expected.sampleTimeLimit);
     EXPECT_EQ(window.sizeBox, 14); // the box follows the editor font's size
     EXPECT_TRUE(window.navy);
     EXPECT_TRUE(window.hintSet);
@@ -402,4 +408,22 @@ TEST_F(Settings, AFailedSaveNamesTheFileAndTheReasonAndWritesNothing)
                       + " に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
     }
     EXPECT_EQ(testenv::readFile(dir + "/cfg"), "not a folder");
+}
+
+TEST_F(Settings, AStoreWithoutTheSampleTimeLimitLoadsEverythingElseAndKeepsTwoSeconds)
+{
+    storeAll();
+    removeValue("SampleTimeLimit");
+    FakeWindow window;
+    LoadSettings(window, reg);
+    EXPECT_EQ(window.calls, kLoadOrder);
+    EXPECT_TRUE(window.hintSet);
+    EXPECT_EQ(window.v.sampleTimeLimit, 2000);
+
+    // Nor does a limit that is no time at all.
+    storeAll();
+    setValue("SampleTimeLimit", std::int32_t(0));
+    FakeWindow zero;
+    LoadSettings(zero, reg);
+    EXPECT_EQ(zero.v.sampleTimeLimit, 2000);
 }
