@@ -423,24 +423,26 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
 
     m_sampleOutcomes.clear();
     QListWidget &list = m_pane.list();
-    const int first = list.count();
-    const int summaryRow = first;
+    const int summaryRow = list.count();
     m_pane.append({HeadMessage(SamplesSummary(0, int(samples.size())))});
     ShowPane();
     int passed = 0;
     int firstWrong = -1;
     int firstFailedRow = -1;
     for (const Sample &sample : samples) {
-        const platform::process::LimitedRunResult result
-            = platform::process::runLimited(java,
-                                            arguments,
-                                            folder,
-                                            sample.input,
-                                            m_sampleLimits,
-                                            [this](const platform::process::ProcessIds &ids) {
-                                                m_sampleProgram = ids;
-                                            });
-        m_sampleProgram = {};
+        // Stop may come between two samples, while the pane is repainted.
+        platform::process::LimitedRunResult result;
+        if (!m_samplesStopped) {
+            result = platform::process::runLimited(java,
+                                                   arguments,
+                                                   folder,
+                                                   sample.input,
+                                                   m_sampleLimits,
+                                                   [this](const platform::process::ProcessIds &ids) {
+                                                       m_sampleProgram = ids;
+                                                   });
+            m_sampleProgram = {};
+        }
         if (m_samplesStopped) {
             m_pane.append({HeadMessage(sample.name + ": 停止しました。")});
             break;

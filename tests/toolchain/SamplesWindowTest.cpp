@@ -256,3 +256,22 @@ TEST_F(SamplesWindowTest, CompileErrorsStopItAndMissingSamplesAreSaid)
                                   "ください。")
                               .arg(path("Lone.samples").toQt())});
 }
+
+TEST_F(SamplesWindowTest, TheTimeLimitIsAskedInSecondsAndAnAnswerThatIsNoTimeChangesNothing)
+{
+    form->java().setSampleTimeLimit(2000);
+    dialogs.inputAnswers.push_back("1.5");
+    form->ToolMenuSampleTime->trigger();
+    EXPECT_EQ(form->java().SampleTimeLimit(), 1500);
+    ASSERT_EQ(dialogs.inputTitles.size(), 1u);
+    EXPECT_EQ(dialogs.inputTitles[0], "サンプルの制限時間");
+
+    for (const char *answer : {"abc", "0", ""}) {
+        dialogs.inputAnswers.push_back(answer);
+        form->ToolMenuSampleTime->trigger();
+        EXPECT_EQ(form->java().SampleTimeLimit(), 1500) << answer;
+    }
+    dialogs.inputAnswers.push_back(std::nullopt); // Cancel
+    form->ToolMenuSampleTime->trigger();
+    EXPECT_EQ(form->java().SampleTimeLimit(), 1500);
+}
