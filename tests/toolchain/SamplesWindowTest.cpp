@@ -108,6 +108,8 @@ TEST_F(SamplesWindowTest, APassingSampleAndAWrongSecondOneShownSideBySide)
     EXPECT_TRUE(paneItems()[1].contains(QRegularExpression("^1: 正解 \\(\\d+\\.\\d\\d 秒\\)$")));
     EXPECT_TRUE(platform::paths::fileExists(path("Sum.class")));
     EXPECT_EQ(form->CompileListBox->currentRow(), 2);
+    EXPECT_TRUE(form->ExplainLabel->text().contains("期待される出力とプログラムの出力"))
+        << form->ExplainLabel->text().toStdString();
     EXPECT_FALSE(form->ToolMenuStop->isEnabled());
 
     // The wrong output is shown beside the expected one, at its first difference.
@@ -176,6 +178,8 @@ TEST_F(SamplesWindowTest, EndlessLoopsEndlessOutputExceptionsAndMissingInputEach
 
     // The first sample that failed is selected; an exception's line leads to the source.
     EXPECT_EQ(form->CompileListBox->currentRow(), 1);
+    EXPECT_TRUE(form->ExplainLabel->text().contains("制限時間のうちに終わりませんでした"))
+        << form->ExplainLabel->text().toStdString();
     form->CompileListBox->setCurrentRow(4);
     form->java().CompileListBoxDblClick();
     EXPECT_EQ(form->SourceRichEd->selText(),
