@@ -6,8 +6,8 @@
 #include "integration/EnvironmentCommands.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
-#include "toolchain/JavaCommands.h"
 #include "shell/Settings.h"
+#include "toolchain/JavaCommands.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
