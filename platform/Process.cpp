@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cerrno>
 #include <charconv>
@@ -16,6 +18,7 @@
 
 #include <langinfo.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace platform::process {
 
@@ -267,6 +270,80 @@ bool endProgram(const ProcessIds &recorded)
     if (!now || now->session != recorded.session || now->group != recorded.group)
         return false;
     return ::kill(pid_t(recorded.pid), SIGKILL) == 0;
+}
+
+LimitedRunResult runLimited(const FilePath &program,
+                            const std::vector<std::string> &arguments,
+                            const FilePath &folder,
+                            const FilePath &input,
+                            const RunLimits &limits,
+                            const std::function<void(const ProcessIds &)> &started)
+{
+    LimitedRunResult result;
+    QProcess child;
+    prepare(child, program, arguments, folder);
+    child.setStandardInputFile(input.toQt());
+    child.setChildProcessModifier([] { ::setpgid(0, 0); });
+
+    ProcessIds ids;
+    bool ending = false;
+    const auto end = [&](bool &reason) {
+        if (ending)
+            return;
+        ending = true;
+        reason = true;
+        endProgram(ids);
+    };
+    std::size_t written = 0;
+    const auto collect = [&](QProcess::ProcessChannel channel, std::string &into) {
+        child.setReadChannel(channel);
+        const QByteArray bytes = child.readAll();
+        written += std::size_t(bytes.size());
+        if (written > limits.outputBytes) {
+            const std::size_t room = limits.outputBytes
+                                     - std::min(limits.outputBytes,
+                                                written - std::size_t(bytes.size()));
+            into.append(bytes.constData(), std::min(room, std::size_t(bytes.size())));
+            end(result.outputLimited);
+            return;
+        }
+        into.append(bytes.constData(), std::size_t(bytes.size()));
+    };
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &child, [&] {
+        collect(QProcess::StandardOutput, result.output);
+    });
+    QObject::connect(&child, &QProcess::readyReadStandardError, &child, [&] {
+        collect(QProcess::StandardError, result.errors);
+    });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &child, [&] { end(result.timedOut); });
+    QElapsedTimer clock;
+    QObject::connect(&child, &QProcess::started, &child, [&] {
+        clock.start();
+        const long pid = long(child.processId());
+        ids = {pid, pid, long(::getsid(0))};
+        timer.start(limits.milliseconds);
+        if (started)
+            started(ids);
+    });
+    QObject::connect(&child, &QProcess::finished, &child, [&] {
+        result.seconds = double(clock.nsecsElapsed()) / 1e9;
+        timer.stop();
+    });
+
+    result.started = startAndWait(child, QEventLoop::AllEvents);
+    if (!result.started)
+        return result;
+    if (!ending) {
+        collect(QProcess::StandardOutput, result.output);
+        collect(QProcess::StandardError, result.errors);
+    }
+    // What the child started in its group and left running goes with it.
+    endProgram(ids);
+    result.crashed = child.exitStatus() == QProcess::CrashExit;
+    result.exitCode = child.exitCode();
+    return result;
 }
 
 bool runAndWait(const FilePath &program,

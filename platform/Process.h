@@ -2,6 +2,8 @@
 
 #include "platform/FilePath.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,5 +76,37 @@ bool processGroupAlive(long group);
 // unless a process of that group (or that process) still belongs to the recorded session, so a
 // process id the system has handed out again is never touched. True when something was signalled.
 bool endProgram(const ProcessIds &recorded);
+
+// The bounds of a limited run: the time it may take and the output it may write (standard output
+// and standard error together).
+struct RunLimits
+{
+    int milliseconds = 2000;
+    std::size_t outputBytes = 8u << 20;
+};
+
+struct LimitedRunResult
+{
+    std::string output; // standard output, as the child wrote it
+    std::string errors; // standard error
+    bool started = false;
+    bool timedOut = false;      // ended by us when its time was up
+    bool outputLimited = false; // ended by us when it wrote more than it may
+    bool crashed = false;       // ended by a signal (also ours)
+    int exitCode = -1;
+    double seconds = 0; // from its start to its end
+};
+
+// Runs a child with `input` as its standard input, in a process group of its own, and waits for
+// it while the program keeps handling every event. The child is ended with all it started when
+// its time is up or its output goes past the limit; its process group is ended when it has ended
+// too, so nothing it started outlives it. `started` gets the child's ids as soon as it runs (to
+// end it with endProgram from an event handler while it runs).
+LimitedRunResult runLimited(const FilePath &program,
+                            const std::vector<std::string> &arguments,
+                            const FilePath &folder,
+                            const FilePath &input,
+                            const RunLimits &limits,
+                            const std::function<void(const ProcessIds &)> &started = {});
 
 } // namespace platform::process

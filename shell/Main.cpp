@@ -273,6 +273,8 @@ void TMainForm::ConnectHandlers()
     on(ToolMenuCompile, handler(java, &toolchain::JavaCommands::ToolMenuCompileClick));
     on(ToolMenuDo, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
     on(ToolMenuStop, handler(java, &toolchain::JavaCommands::ToolMenuStopClick));
+    on(ToolMenuSamples, handler(java, &toolchain::JavaCommands::ToolMenuSamplesClick));
+    on(ToolMenuSampleTime, handler(java, &toolchain::JavaCommands::ToolMenuSampleTimeClick));
     connect(ToolMenuWarm, &QAction::toggled, this, [&java](bool on) { java.SetWarmCompile(on); });
     on(ToolMenuEnv, [&environment, &java] {
         guarded([&] {
@@ -286,6 +288,7 @@ void TMainForm::ConnectHandlers()
        handler(environment, &integration::EnvironmentCommands::ToolMenuDelLinkClick));
     onButton(RunButton, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
     onButton(StopButton, handler(java, &toolchain::JavaCommands::ToolMenuStopClick));
+    onButton(SamplesButton, handler(java, &toolchain::JavaCommands::ToolMenuSamplesClick));
 
     // Help
     on(HelpMenuHelp, [this] { guarded([&] { info::HelpMenuHelpClick(this); }); });

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "shell/Settings.h"
+#include "toolchain/JavaCommands.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -108,6 +109,11 @@ public:
     void setBinDir(const platform::FilePath &binDir) override { f.environment().setBinDir(binDir); }
     bool warmCompile() const override { return f.ToolMenuWarm->isChecked(); }
     void setWarmCompile(bool on) override { f.ToolMenuWarm->setChecked(on); }
+    std::int32_t sampleTimeLimit() const override { return f.java().SampleTimeLimit(); }
+    void setSampleTimeLimit(std::int32_t milliseconds) override
+    {
+        f.java().setSampleTimeLimit(milliseconds);
+    }
 
     std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
     void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }

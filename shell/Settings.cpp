@@ -112,6 +112,8 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
     }
     if (const auto value = registry.ReadInteger("WarmCompile"))
         target.setWarmCompile(*value != 0);
+    if (const auto limit = registry.ReadInteger("SampleTimeLimit"); limit && *limit > 0)
+        target.setSampleTimeLimit(*limit);
 }
 
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
@@ -134,6 +136,7 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     for (const ViewOption option : kViewOptions)
         registry.WriteInteger(viewOptionName(option), target.viewOption(option) ? 1 : 0);
     registry.WriteInteger("WarmCompile", target.warmCompile() ? 1 : 0);
+    registry.WriteInteger("SampleTimeLimit", target.sampleTimeLimit());
     registry.CloseKey(); // the one write of the file
 }
 

@@ -13,8 +13,8 @@ class TRegistry;
 namespace shell {
 
 // The user's settings: the twelve stored values, loaded at start-up and written at close, and
-// after them the check marks of what the editor shows besides the text and whether compiles use
-// the warm compiler.
+// after them the check marks of what the editor shows besides the text, whether compiles use
+// the warm compiler, and the samples' time limit.
 
 // What a first start (nothing stored) shows.
 struct SettingsValues
@@ -32,6 +32,7 @@ struct SettingsValues
     std::int32_t progType = 0; // 0 applet, 1 application
     platform::FilePath binDir; // empty: no SDK folder set
     bool warmCompile = true;
+    std::int32_t sampleTimeLimit = 2000; // milliseconds a program may run on one sample
 };
 
 SettingsValues defaultSettings();
@@ -86,6 +87,9 @@ public:
     // The Tool menu's check item for the warm compile server.
     virtual bool warmCompile() const = 0;
     virtual void setWarmCompile(bool on) = 0;
+    // Milliseconds a program may run on one sample; only a positive value is ever set.
+    virtual std::int32_t sampleTimeLimit() const = 0;
+    virtual void setSampleTimeLimit(std::int32_t milliseconds) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position

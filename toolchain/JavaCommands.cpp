@@ -5,6 +5,7 @@
 #include "documents/Pages.h"
 #include "documents/SubFileHistory.h"
 #include "platform/Cp932.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/SourceRichEd.h"
@@ -15,6 +16,7 @@
 #include "toolchain/Html.h"
 #include "toolchain/RunMessages.h"
 #include "toolchain/RunScript.h"
+#include "toolchain/SampleView.h"
 #include "toolchain/ToolchainHost.h"
 
 #include <QFileSystemWatcher>
@@ -25,6 +27,19 @@
 #include <algorithm>
 
 namespace toolchain {
+
+namespace {
+
+// An item that begins a message of its own and leads nowhere.
+PaneMessage HeadMessage(std::string text)
+{
+    PaneMessage message;
+    message.text = std::move(text);
+    message.head = true;
+    return message;
+}
+
+} // namespace
 
 JavaCommands::JavaCommands(documents::Pages &pages,
                            documents::FileCommands &files,
@@ -46,6 +61,9 @@ JavaCommands::~JavaCommands() = default;
 
 void JavaCommands::ToolMenuCompileClick()
 {
+    // The samples' program must not be compiled over while it runs.
+    if (m_samplesRunning)
+        return;
     m_pages.StorePage();
     if (CanCompile())
         CompileAndRun(false);
@@ -53,6 +71,8 @@ void JavaCommands::ToolMenuCompileClick()
 
 void JavaCommands::ToolMenuDoClick()
 {
+    if (m_samplesRunning)
+        return;
     m_pages.StorePage();
     if (CanCompile())
         CompileAndRun(true);
@@ -77,72 +97,10 @@ void JavaCommands::CompileAndRun(bool run)
             return;
     }
 
-    platform::SourceRichEd &editor = m_pages.editor();
-    const platform::FilePath &currentFile = m_pages.CurrentFile();
-    m_pane.clear();
-    m_errorMarks.clear();
-    m_pages.ClearErrorMarks();
-    editor.setSelLength(0);
-
-    // Each compile has a window of its own.
-    m_status = std::make_unique<TCompileForm>(m_host.dialogOwner());
-    TCompileForm *status = m_status.get();
-    status->start(status->shortenedPath(currentFile));
-    status->show();
-    m_host.processMessages();
-
-    std::string source;
-    for (const std::string &line : m_pages.PageLines(0))
-        source += line + "\r\n";
-    try {
-        documents::fileio::writeWholeFile(currentFile, source);
-    } catch (...) {
-        m_status.reset(); // nothing was compiled: the window must not wait for an OK
-        throw;
-    }
-    m_pages.page(0).modified = false;
-    if (m_pages.current() == 0)
-        editor.setModified(false);
-
-    if (m_warmCompile && !m_server)
-        m_server = std::make_unique<CompileServer>();
-    const CompileResult result = CompileSource(m_host.binDir(),
-                                               currentFile,
-                                               m_warmCompile ? m_server.get() : nullptr);
-    if (result.firstError >= 0) {
-        ParseCompilerMessage(result.lines[std::size_t(result.firstError)]);
-    } else {
-        m_errorFile = {};
-        m_errorLine = -1;
-    }
-
-    // The pane shows what javac said: its errors, or the warnings of a compile that succeeded.
-    // Only an error is moved to; warnings leave the editor and the pane's selection alone.
-    for (const CompilerError &error : CompilerErrors(result.lines)) {
-        m_errorMarks.push_back({platform::FilePath::fromNative(error.file),
-                                error.line,
-                                platform::fromQt(platform::cp932::decodeLocal(error.text))});
-    }
-    m_pages.MarkErrors(m_errorMarks);
-
-    QListWidget &list = m_pane.list();
-    if (result.hasErrors || !result.lines.empty()) {
-        m_pane.fill(result.lines);
-        ShowPane();
-        if (result.hasErrors)
-            GoToCompilerMessage(MessageMode::FirstError);
-    } else {
-        list.hide();
-    }
-
-    if (run && !result.hasErrors)
-        status->hide();
-    else
-        status->finish(result.hasErrors ? CompileErrorsText() : CompileDoneText());
-    m_host.processMessages();
-    if (!run || result.hasErrors)
+    if (!CompileMainPage(run) || !run)
         return;
 
+    const platform::FilePath &currentFile = m_pages.CurrentFile();
     // What the program's errors are read against, as it was run: the user may open another
     // main file while the program runs.
     const platform::FilePath mainFile = currentFile;
@@ -208,6 +166,74 @@ void JavaCommands::WarmUp()
     m_server->Start(binDir);
 }
 
+bool JavaCommands::CompileMainPage(bool quiet)
+{
+    platform::SourceRichEd &editor = m_pages.editor();
+    const platform::FilePath &currentFile = m_pages.CurrentFile();
+    m_pane.clear();
+    m_errorMarks.clear();
+    m_pages.ClearErrorMarks();
+    editor.setSelLength(0);
+
+    // Each compile has a window of its own.
+    m_status = std::make_unique<TCompileForm>(m_host.dialogOwner());
+    TCompileForm *status = m_status.get();
+    status->start(status->shortenedPath(currentFile));
+    status->show();
+    m_host.processMessages();
+
+    std::string source;
+    for (const std::string &line : m_pages.PageLines(0))
+        source += line + "\r\n";
+    try {
+        documents::fileio::writeWholeFile(currentFile, source);
+    } catch (...) {
+        m_status.reset(); // nothing was compiled: the window must not wait for an OK
+        throw;
+    }
+    m_pages.page(0).modified = false;
+    if (m_pages.current() == 0)
+        editor.setModified(false);
+
+    if (m_warmCompile && !m_server)
+        m_server = std::make_unique<CompileServer>();
+    const CompileResult result = CompileSource(m_host.binDir(),
+                                               currentFile,
+                                               m_warmCompile ? m_server.get() : nullptr);
+    if (result.firstError >= 0) {
+        ParseCompilerMessage(result.lines[std::size_t(result.firstError)]);
+    } else {
+        m_errorFile = {};
+        m_errorLine = -1;
+    }
+
+    // The pane shows what javac said: its errors, or the warnings of a compile that succeeded.
+    // Only an error is moved to; warnings leave the editor and the pane's selection alone.
+    for (const CompilerError &error : CompilerErrors(result.lines)) {
+        m_errorMarks.push_back({platform::FilePath::fromNative(error.file),
+                                error.line,
+                                platform::fromQt(platform::cp932::decodeLocal(error.text))});
+    }
+    m_pages.MarkErrors(m_errorMarks);
+
+    QListWidget &list = m_pane.list();
+    if (result.hasErrors || !result.lines.empty()) {
+        m_pane.fill(result.lines);
+        ShowPane();
+        if (result.hasErrors)
+            GoToCompilerMessage(MessageMode::FirstError);
+    } else {
+        list.hide();
+    }
+
+    if (quiet && !result.hasErrors)
+        status->hide();
+    else
+        status->finish(result.hasErrors ? CompileErrorsText() : CompileDoneText());
+    m_host.processMessages();
+    return !result.hasErrors;
+}
+
 void JavaCommands::ShowPane()
 {
     m_pane.list().show();
@@ -242,6 +268,10 @@ platform::FilePath JavaCommands::BatchPathAt(int depth) const
 
 void JavaCommands::ToolMenuStopClick()
 {
+    if (m_samplesRunning) {
+        m_samplesStopped = true;
+        platform::process::endProgram(m_sampleProgram);
+    }
     for (const platform::FilePath &pidFile : m_running) {
         std::string record;
         if (platform::files::readContent(pidFile, record))
@@ -253,6 +283,8 @@ void JavaCommands::ToolMenuStopClick()
 
 bool JavaCommands::ProgramRunning() const
 {
+    if (m_samplesRunning)
+        return true;
     // A record appears, whole, when a program starts and goes when it has ended.
     for (const platform::FilePath &pidFile : m_running) {
         if (platform::paths::fileExists(pidFile))
@@ -332,7 +364,178 @@ void JavaCommands::GoToPosition()
 
 void JavaCommands::CompileListBoxDblClick()
 {
+    const QListWidgetItem *item = m_pane.list().currentItem();
+    if (const int sample = MessagePane::storedSample(item); sample >= 0 && item->isSelected()) {
+        ShowSampleOutput(sample);
+        return;
+    }
     GoToCompilerMessage(MessageMode::SelectedItem);
+}
+
+void JavaCommands::setSampleTimeLimit(int milliseconds)
+{
+    m_sampleLimits.milliseconds = std::max(1, milliseconds);
+}
+
+void JavaCommands::ToolMenuSampleTimeClick()
+{
+    const std::string answer = platform::dialogs().inputBox(
+        m_host.dialogOwner(),
+        "サンプルの制限時間"_sj,
+        "1 つのサンプルでプログラムが動いてよい時間 (秒) を入力してください。"_sj,
+        TimeLimitText(SampleTimeLimit()));
+    if (const auto milliseconds = ParseTimeLimit(answer))
+        setSampleTimeLimit(*milliseconds);
+}
+
+void JavaCommands::ToolMenuSamplesClick()
+{
+    if (m_samplesRunning)
+        return;
+    m_pages.StorePage();
+    if (!CanCompile())
+        return;
+    const auto warn = [this](const std::string &text) {
+        platform::messageBox(m_host.dialogOwner(),
+                             text,
+                             RunErrorTitle(),
+                             platform::MsgButtons::OK,
+                             platform::MsgIcon::Warning);
+    };
+    if (m_host.programType() == 0) {
+        warn("サンプルで確かめられるのはアプリケーションだけです。     "_sj);
+        return;
+    }
+    const platform::FilePath &currentFile = m_pages.CurrentFile();
+    if (!IsJavaClassName(RunArgument(false, currentFile, {}))) {
+        warn(NotAClassNameText(currentFile));
+        return;
+    }
+    if (!CompileMainPage(true))
+        return;
+
+    const platform::FilePath folder = SamplesFolder(currentFile);
+    const std::vector<Sample> samples = FindSamples(folder, platform::files::folderEntries(folder));
+    if (samples.empty()) {
+        m_pane.append({HeadMessage(NoSamplesText(folder))});
+        ShowPane();
+        return;
+    }
+    m_samplesRunning = true;
+    m_samplesStopped = false;
+    UpdateStopCommand();
+    try {
+        RunSamples(samples);
+    } catch (...) {
+        m_samplesRunning = false;
+        UpdateStopCommand();
+        throw;
+    }
+    m_samplesRunning = false;
+    UpdateStopCommand();
+}
+
+void JavaCommands::RunSamples(const std::vector<Sample> &samples)
+{
+    // Read against the program as it was compiled: the user may edit or open files meanwhile.
+    const platform::FilePath mainFile = m_pages.CurrentFile();
+    const platform::FilePath folder = m_pages.CurrentDir();
+    const std::vector<std::string> mainSource = m_pages.PageLines(0);
+    const platform::FilePath java = m_host.binDir() / "java";
+    // The JVM's default encoding follows the locale (ASCII under the C locale, where every other
+    // character is printed as "?"): outputs and inputs are UTF-8 whatever the locale.
+    const std::vector<std::string> arguments{"-Dfile.encoding=UTF-8",
+                                             "-Dsun.stdout.encoding=UTF-8",
+                                             "-Dsun.stderr.encoding=UTF-8",
+                                             "-Dstdout.encoding=UTF-8",
+                                             "-Dstderr.encoding=UTF-8",
+                                             RunArgument(false, mainFile, {})};
+    const auto exists = [](const platform::FilePath &file) {
+        return platform::paths::fileExists(file);
+    };
+
+    m_sampleOutcomes.clear();
+    QListWidget &list = m_pane.list();
+    const int summaryRow = list.count();
+    m_pane.append({HeadMessage(SamplesSummary(0, int(samples.size())))});
+    ShowPane();
+    int passed = 0;
+    int firstWrong = -1;
+    int firstFailedRow = -1;
+    for (const Sample &sample : samples) {
+        // Stop may come between two samples, while the pane is repainted.
+        platform::process::LimitedRunResult result;
+        if (!m_samplesStopped) {
+            result = platform::process::runLimited(java,
+                                                   arguments,
+                                                   folder,
+                                                   sample.input,
+                                                   m_sampleLimits,
+                                                   [this](const platform::process::ProcessIds &ids) {
+                                                       m_sampleProgram = ids;
+                                                   });
+            m_sampleProgram = {};
+        }
+        if (m_samplesStopped) {
+            m_pane.append({HeadMessage(sample.name + ": 停止しました。")});
+            break;
+        }
+        std::string expected;
+        platform::files::readContent(sample.expected, expected);
+        const SampleRun run{.started = result.started,
+                            .timedOut = result.timedOut,
+                            .outputLimited = result.outputLimited,
+                            .crashed = result.crashed,
+                            .exitCode = result.exitCode,
+                            .output = result.output,
+                            .errors = result.errors,
+                            .seconds = result.seconds};
+        const Verdict verdict = Judge(run, expected);
+        const Difference difference = CompareOutputs(expected, result.output);
+        PaneMessage line = HeadMessage(SampleLine(sample,
+                                                  verdict,
+                                                  result.seconds,
+                                                  difference,
+                                                  m_sampleLimits.milliseconds / 1000.0));
+        std::vector<PaneMessage> lines;
+        if (verdict == Verdict::WrongOutput) {
+            line.sample = int(m_sampleOutcomes.size());
+            if (firstWrong < 0)
+                firstWrong = line.sample;
+            m_sampleOutcomes.push_back({sample, expected, result.output, difference});
+        }
+        lines.push_back(line);
+        if (verdict == Verdict::RuntimeError) {
+            for (PaneMessage &m : RunErrorMessages(result.errors, mainFile, mainSource, exists))
+                lines.push_back(std::move(m));
+        }
+        if (verdict == Verdict::Passed)
+            ++passed;
+        else if (firstFailedRow < 0)
+            firstFailedRow = list.count();
+        m_pane.append(lines);
+        list.item(summaryRow)
+            ->setText(platform::cp932::decodeLocal(SamplesSummary(passed, int(samples.size()))));
+        list.scrollToBottom();
+        m_host.processMessages();
+    }
+    ShowPane();
+    if (firstFailedRow >= 0)
+        list.setCurrentRow(firstFailedRow);
+    if (firstWrong >= 0)
+        ShowSampleOutput(firstWrong);
+}
+
+void JavaCommands::ShowSampleOutput(int index)
+{
+    if (index < 0 || index >= int(m_sampleOutcomes.size()))
+        return;
+    if (!m_sampleView)
+        m_sampleView = std::make_unique<TSampleView>(m_host.dialogOwner());
+    const SampleOutcome &outcome = m_sampleOutcomes[std::size_t(index)];
+    m_sampleView->showSample(outcome.sample, outcome.expected, outcome.actual, outcome.difference);
+    m_sampleView->show();
+    m_sampleView->raise();
 }
 
 void JavaCommands::DeleteRunFiles()

@@ -2,7 +2,9 @@
 
 #include "documents/Pages.h"
 #include "platform/FilePath.h"
+#include "platform/Process.h"
 #include "toolchain/MessagePane.h"
+#include "toolchain/Samples.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ namespace toolchain {
 
 class CompileServer;
 class TCompileForm;
+class TSampleView;
 class ToolchainHost;
 
 // Modes of GoToCompilerMessage.
@@ -57,11 +60,26 @@ public:
     void ParseCompilerMessage(const std::string &text);
     void GoToCompilerMessage(MessageMode mode);
     void CompileListBoxDblClick();
+    // Compiles the main page as Compile does, then runs the program once on each sample of its
+    // samples folder (SamplesFolder) without a terminal, each within the time limit, and lists
+    // the verdicts in the pane. The first wrong output is shown beside the expected one.
+    void ToolMenuSamplesClick();
+    // Asks for the time a program may run on one sample, in seconds.
+    void ToolMenuSampleTimeClick();
+    // Milliseconds a program may run on one sample.
+    int SampleTimeLimit() const { return m_sampleLimits.milliseconds; }
+    void setSampleTimeLimit(int milliseconds);
+    // The output a program may write on one sample, in bytes.
+    void setSampleOutputLimit(std::size_t bytes) { m_sampleLimits.outputBytes = bytes; }
+    // True while the samples are being run.
+    bool SamplesRunning() const { return m_samplesRunning; }
+    // The view of expected and actual output; none before the first wrong output.
+    TSampleView *sampleView() { return m_sampleView.get(); }
     void DeleteRunFiles();
     // Ends every program a run has started that still runs, with all it started; the terminals
     // stay open at their pause.
     void ToolMenuStopClick();
-    // True while a program of a run is running (the Stop command's state).
+    // True while a program of a run, or the samples, are running (the Stop command's state).
     bool ProgramRunning() const;
     // Whether compiles go through the warm compile server (on unless turned off); turning it off
     // ends the server.
@@ -80,6 +98,11 @@ public:
     const platform::FilePath &BatchPath() const { return m_batchPath; }
 
 private:
+    // Saves and compiles the main page; false when javac reported errors. `quiet`: a compile
+    // that succeeds closes its status window (a run follows).
+    bool CompileMainPage(bool quiet);
+    void RunSamples(const std::vector<Sample> &samples);
+    void ShowSampleOutput(int index);
     // Shows the pane at its height after a compile or a run; its items are there.
     void ShowPane();
     void ShowRunErrors(const std::vector<PaneMessage> &messages);
@@ -109,6 +132,21 @@ private:
     bool m_stopEnabled = false;
     bool m_warmCompile = true;
     std::unique_ptr<CompileServer> m_server;
+
+    // What one sample's run gave, for its view.
+    struct SampleOutcome
+    {
+        Sample sample;
+        std::string expected;
+        std::string actual;
+        Difference difference;
+    };
+    std::vector<SampleOutcome> m_sampleOutcomes;
+    platform::process::RunLimits m_sampleLimits;
+    platform::process::ProcessIds m_sampleProgram; // the program running on a sample
+    bool m_samplesRunning = false;
+    bool m_samplesStopped = false;
+    std::unique_ptr<TSampleView> m_sampleView;
 };
 
 } // namespace toolchain

@@ -20,7 +20,7 @@ namespace toolchain {
 namespace {
 
 // What an item of a run carries; the compiler's lines carry nothing and are read from their text.
-enum Role { RunRole = Qt::UserRole, FileRole, LineRole, HeadRole, ExplainRole };
+enum Role { RunRole = Qt::UserRole, FileRole, LineRole, HeadRole, ExplainRole, SampleRole };
 
 QString placeholderText()
 {
@@ -80,6 +80,8 @@ void MessagePane::append(const std::vector<PaneMessage> &messages)
         }
         if (m.head)
             item->setData(HeadRole, true);
+        if (m.sample >= 0)
+            item->setData(SampleRole, m.sample);
         if (!m.explainText.empty())
             item->setData(ExplainRole, platform::cp932::decodeLocal(m.explainText));
     }
@@ -92,6 +94,11 @@ bool MessagePane::storedPosition(const QListWidgetItem *item, platform::FilePath
     file = platform::FilePath::fromNative(item->data(FileRole).toByteArray().toStdString());
     line = item->data(LineRole).isValid() ? item->data(LineRole).toInt() : -1;
     return true;
+}
+
+int MessagePane::storedSample(const QListWidgetItem *item)
+{
+    return item && item->data(SampleRole).isValid() ? item->data(SampleRole).toInt() : -1;
 }
 
 int MessagePane::firstRunPosition(int from) const

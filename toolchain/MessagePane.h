@@ -40,6 +40,8 @@ public:
     void append(const std::vector<PaneMessage> &messages);
     // The position an item of a run leads to; false for the compiler's lines, which name theirs.
     static bool storedPosition(const QListWidgetItem *item, platform::FilePath &file, int &line);
+    // The sample an item opens; -1 when none.
+    static int storedSample(const QListWidgetItem *item);
     // Index of the first item of a run that leads somewhere, from `from` on; -1 when none.
     int firstRunPosition(int from) const;
 

@@ -19,6 +19,7 @@ struct PaneMessage
     int line = -1;
     bool head = false;       // begins a message: the items up to the next head belong to it
     std::string explainText; // what the message is explained by, when not its own text
+    int sample = -1;         // the checked sample whose outputs it opens; -1: none
 
     bool hasPosition() const { return !file.isEmpty() && line > 0; }
     bool operator==(const PaneMessage &) const = default;

@@ -122,6 +122,9 @@ public:
         return v.warmCompile;
     }
     void setWarmCompile(bool x) override { record("WarmCompile", v.warmCompile = x); }
+    // Not in `calls`: it is read apart from the others.
+    std::int32_t sampleTimeLimit() const override { return v.sampleTimeLimit; }
+    void setSampleTimeLimit(std::int32_t x) override { v.sampleTimeLimit = x; }
     std::int32_t fontSizeBox() const override
     {
         reads.push_back("fontSizeBox");
@@ -199,7 +202,9 @@ protected:
                    "IPAGothic",
                    4,
                    1,
-                   fp("/opt/jdk/bin")};
+                   fp("/opt/jdk/bin"),
+                   true,
+                   3500};
         saved.sizeBox = 14;
         SaveSettings(saved, reg);
     }
@@ -261,7 +266,9 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
                                   "IPAGothic",
                                   4,
                                   1,
-                                  fp("/opt/jdk/bin")};
+                                  fp("/opt/jdk/bin"),
+                                  true,
+                                  3500};
     // Saved while maximized: state 2, bounds of the normal window; FontSize from the size box.
     EXPECT_EQ(window.v.windowState, 2);
     EXPECT_EQ(window.v.windowWidth, 640);
@@ -270,6 +277,7 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
     EXPECT_EQ(window.v.binDir, expected.binDir);
     EXPECT_EQ(window.v.tabPos, 4);
     EXPECT_EQ(window.v.progType, 1);
+    EXPECT_EQ(window.v.sampleTimeLimit, expected.sampleTimeLimit);
     EXPECT_EQ(window.sizeBox, 14); // the box follows the editor font's size
     EXPECT_TRUE(window.navy);
     EXPECT_TRUE(window.hintSet);
@@ -519,4 +527,30 @@ TEST_F(Settings, TheWarmCompileSettingComesLastAndReadsAsOnWhenAbsentOrMistyped)
     SaveSettings(off, reg);
     ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
     EXPECT_EQ(reg.ReadInteger("WarmCompile"), 0);
+}
+
+TEST_F(Settings, AStoreWithoutTheSampleTimeLimitLoadsEverythingElseAndKeepsTwoSeconds)
+{
+    storeAll();
+    removeValue("SampleTimeLimit");
+    FakeWindow window;
+    LoadSettings(window, reg);
+    EXPECT_EQ(window.calls, withViewOptions(kLoadOrder));
+    EXPECT_TRUE(window.hintSet);
+    EXPECT_EQ(window.v.sampleTimeLimit, 2000);
+
+    // Nor does a limit that is no time at all.
+    storeAll();
+    setValue("SampleTimeLimit", std::int32_t(0));
+    FakeWindow zero;
+    LoadSettings(zero, reg);
+    EXPECT_EQ(zero.v.sampleTimeLimit, 2000);
+
+    // Read on its own: a load that ends early among the twelve still applies it.
+    storeAll();
+    removeValue("TabPos");
+    setValue("SampleTimeLimit", std::int32_t(5000));
+    FakeWindow early;
+    LoadSettings(early, reg);
+    EXPECT_EQ(early.v.sampleTimeLimit, 5000);
 }

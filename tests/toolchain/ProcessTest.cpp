@@ -222,3 +222,130 @@ TEST(EndProgram, EndsTheGroupItRecordedAndNothingElse)
     EXPECT_FALSE(processGroupAlive(recorded->group)) << "the sleep it started is still there";
     EXPECT_FALSE(endProgram(*recorded));
 }
+
+namespace {
+
+// Waits (generously, for a loaded machine) until no process of the group is left.
+bool groupGone(long group)
+{
+    for (int i = 0; i < 300 && processGroupAlive(group); ++i)
+        QThread::msleep(100);
+    return !processGroupAlive(group);
+}
+
+RunLimits generous()
+{
+    return {60000, 1 << 20};
+}
+
+} // namespace
+
+TEST(RunLimited, ReadsTheInputFileAndKeepsOutputAndErrorsApart)
+{
+    const QString dir = testenv::freshDir("limited");
+    testenv::writeFile(dir + "/1.in", "3 4\n五\n");
+    std::optional<ProcessIds> seen;
+    const LimitedRunResult r = runLimited(fp("/bin/sh"),
+                                          {"-c", "cat; echo oops >&2; exit 3"},
+                                          platform::FilePath::fromQt(dir),
+                                          platform::FilePath::fromQt(dir + "/1.in"),
+                                          generous(),
+                                          [&](const ProcessIds &ids) { seen = ids; });
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.output, "3 4\n五\n");
+    EXPECT_EQ(r.errors, "oops\n");
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_FALSE(r.crashed || r.timedOut || r.outputLimited);
+    ASSERT_TRUE(seen);
+    // A process group of its own, so that ending it ends nothing of Quorva's.
+    EXPECT_EQ(seen->group, seen->pid);
+    EXPECT_NE(seen->group, long(::getpgrp()));
+}
+
+TEST(RunLimited, EndsTheWholeGroupWhenTheTimeIsUp)
+{
+    const QString dir = testenv::freshDir("limited");
+    testenv::writeFile(dir + "/empty.in", "");
+    long group = 0;
+    const LimitedRunResult r = runLimited(fp("/bin/sh"),
+                                          {"-c", "sleep 600 & wait"},
+                                          platform::FilePath::fromQt(dir),
+                                          platform::FilePath::fromQt(dir + "/empty.in"),
+                                          {300, 1 << 20},
+                                          [&](const ProcessIds &ids) { group = ids.group; });
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_TRUE(r.crashed);
+    ASSERT_GT(group, 0);
+    EXPECT_TRUE(groupGone(group)) << "the sleep it started is still there";
+}
+
+TEST(RunLimited, EndsAProgramThatWritesWithoutEndAtTheOutputLimit)
+{
+    const QString dir = testenv::freshDir("limited");
+    testenv::writeFile(dir + "/empty.in", "");
+    const LimitedRunResult r = runLimited(fp("/usr/bin/yes"),
+                                          {"答え"},
+                                          platform::FilePath::fromQt(dir),
+                                          platform::FilePath::fromQt(dir + "/empty.in"),
+                                          {60000, 100000});
+    EXPECT_TRUE(r.outputLimited);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.output.size(), 100000u);
+    EXPECT_TRUE(r.output.starts_with("答え\n答え\n"));
+}
+
+TEST(RunLimited, LeavesNothingRunningThatTheProgramStartedAndKeepsHandlingEvents)
+{
+    const QString dir = testenv::freshDir("limited");
+    testenv::writeFile(dir + "/empty.in", "");
+    long group = 0;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    const LimitedRunResult r = runLimited(fp("/bin/sh"),
+                                          {"-c", "sleep 600 & sleep 0.3; echo done"},
+                                          platform::FilePath::fromQt(dir),
+                                          platform::FilePath::fromQt(dir + "/empty.in"),
+                                          generous(),
+                                          [&](const ProcessIds &ids) { group = ids.group; });
+    EXPECT_EQ(r.output, "done\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_GT(ticks, 5);
+    EXPECT_GT(r.seconds, 0.2);
+    ASSERT_GT(group, 0);
+    EXPECT_TRUE(groupGone(group)) << "the sleep it started is still there";
+}
+
+TEST(RunLimited, AnEventHandlerEndsItWithEndProgram)
+{
+    const QString dir = testenv::freshDir("limited");
+    testenv::writeFile(dir + "/empty.in", "");
+    std::optional<ProcessIds> program;
+    const LimitedRunResult r = runLimited(fp("/bin/sh"),
+                                          {"-c", "echo ready; sleep 600 & wait"},
+                                          platform::FilePath::fromQt(dir),
+                                          platform::FilePath::fromQt(dir + "/empty.in"),
+                                          generous(),
+                                          [&](const ProcessIds &ids) {
+                                              program = ids;
+                                              QTimer::singleShot(100, [&] { endProgram(*program); });
+                                          });
+    EXPECT_TRUE(r.crashed);
+    EXPECT_FALSE(r.timedOut);
+    ASSERT_TRUE(program);
+    EXPECT_TRUE(groupGone(program->group));
+}
+
+TEST(RunLimited, AMissingProgramIsNotStarted)
+{
+    const QString dir = testenv::freshDir("limited");
+    testenv::writeFile(dir + "/empty.in", "");
+    const LimitedRunResult r = runLimited(fp("/no/such/java"),
+                                          {},
+                                          platform::FilePath::fromQt(dir),
+                                          platform::FilePath::fromQt(dir + "/empty.in"),
+                                          generous());
+    EXPECT_FALSE(r.started);
+}

@@ -1,0 +1,141 @@
+// Checking a program against ten samples: the whole command in the window (compile included),
+// against the compile alone and against running `java Main < n.in` ten times by hand.
+#include "bench/bench_main.h"
+
+#include "documents/FileCommands.h"
+#include "documents/Pages.h"
+#include "integration/EnvironmentCommands.h"
+#include "shell/Main.h"
+#include "toolchain/JavaCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kSamples = 10;
+
+platform::FilePath jdkBin()
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    return javac.isEmpty() ? platform::FilePath()
+                           : platform::FilePath::fromQt(
+                               QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath());
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// A throwaway home with a trivial program (it doubles a number) and its ten samples.
+QTemporaryDir &sandbox()
+{
+    static QTemporaryDir dir;
+    static bool set = [] {
+        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        qunsetenv("CLASSPATH");
+        QDir().mkpath(dir.path() + "/src/Twice.samples");
+        write(dir.path() + "/src/Twice.java",
+              "import java.util.Scanner;\r\n"
+              "class Twice {\r\n"
+              "  public static void main(String[] a) {\r\n"
+              "    System.out.println(2 * new Scanner(System.in).nextInt());\r\n"
+              "  }\r\n"
+              "}\r\n");
+        for (int i = 1; i <= kSamples; ++i) {
+            const QString sample = dir.path() + "/src/Twice.samples/" + QString::number(i);
+            write(sample + ".in", QByteArray::number(i) + "\n");
+            write(sample + ".out", QByteArray::number(2 * i) + "\n");
+        }
+        return true;
+    }();
+    (void) set;
+    return dir;
+}
+
+// The learner's window with the program open, and nothing else.
+std::unique_ptr<shell::TMainForm> window()
+{
+    auto form = std::make_unique<shell::TMainForm>();
+    form->show();
+    QCoreApplication::processEvents();
+    form->environment().setBinDir(jdkBin());
+    form->ProgTypeComboBox->setCurrentIndex(1);
+    form->files().OpenFileIntoPage(platform::FilePath::fromQt(sandbox().path() + "/src/Twice.java"));
+    return form;
+}
+
+// The command, from the click to the ten verdicts in the pane (the compile included).
+void BM_TenSamplesInQuorva(benchmark::State &state)
+{
+    sandbox();
+    if (jdkBin().isEmpty()) {
+        state.SkipWithError("no JDK");
+        return;
+    }
+    const auto form = window();
+    for (auto _ : state) {
+        form->java().ToolMenuSamplesClick();
+        if (!form->CompileListBox->item(0)
+            || !form->CompileListBox->item(0)->text().contains("10 個のうち 10 個")) {
+            state.SkipWithError("the samples did not all pass");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TenSamplesInQuorva)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The compile alone, as the command does it.
+void BM_CompileOnly(benchmark::State &state)
+{
+    sandbox();
+    if (jdkBin().isEmpty()) {
+        state.SkipWithError("no JDK");
+        return;
+    }
+    const auto form = window();
+    for (auto _ : state)
+        form->java().ToolMenuCompileClick();
+}
+BENCHMARK(BM_CompileOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a learner does by hand: `java Twice < n.in` ten times in a shell, in the source folder.
+void BM_TenSamplesByHand(benchmark::State &state)
+{
+    sandbox();
+    if (jdkBin().isEmpty()) {
+        state.SkipWithError("no JDK");
+        return;
+    }
+    const QString folder = sandbox().path() + "/src";
+    QProcess javac;
+    javac.setWorkingDirectory(folder);
+    javac.start((jdkBin() / "javac").toQt(), {"Twice.java"});
+    javac.waitForFinished(-1);
+    const QString java = (jdkBin() / "java").toQt();
+    for (auto _ : state) {
+        for (int i = 1; i <= kSamples; ++i) {
+            QProcess shell;
+            shell.setWorkingDirectory(folder);
+            shell.start("/bin/sh",
+                        {"-c", "\"$0\" Twice < Twice.samples/" + QString::number(i) + ".in", java});
+            shell.waitForFinished(-1);
+            benchmark::DoNotOptimize(shell.readAll());
+        }
+    }
+}
+BENCHMARK(BM_TenSamplesByHand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+QUORVA_BENCHMARK_MAIN()

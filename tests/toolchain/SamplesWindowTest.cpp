@@ -1,0 +1,281 @@
+// Checking a program against its samples in the real window, with the real javac and java.
+
+#include "tests/support/MainFormFixture.h"
+
+#include "platform/Process.h"
+#include "toolchain/Compile.h"
+#include "toolchain/SampleView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace toolchain;
+
+namespace {
+
+class SamplesWindowTest : public MainFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        const platform::FilePath jdk = testenv::jdkBinDir();
+        if (jdk.isEmpty())
+            GTEST_SKIP() << "no JDK";
+        form->environment().setBinDir(jdk);
+        form->ProgTypeComboBox->setCurrentIndex(1);
+        hadClassPath = qEnvironmentVariableIsSet("CLASSPATH");
+        oldClassPath = qgetenv("CLASSPATH");
+        qunsetenv("CLASSPATH");
+        // Generous for a loaded machine: only the endless programs wait for it.
+        form->java().setSampleTimeLimit(20000);
+    }
+
+    void TearDown() override
+    {
+        if (hadClassPath)
+            qputenv("CLASSPATH", oldClassPath);
+        MainFormFixture::TearDown();
+    }
+
+    // A source file (UTF-8 here, CP932 on disk, as Quorva keeps it).
+    platform::FilePath source(const std::string &name, const std::string &utf8Text)
+    {
+        const platform::FilePath p = path(name);
+        testenv::writeFile(p.toQt(), platform::fromQt(QString::fromStdString(utf8Text)));
+        return p;
+    }
+    // A sample's file, as its bytes.
+    void sample(const std::string &folder, const std::string &name, const std::string &bytes)
+    {
+        QDir().mkpath(path(folder).toQt());
+        testenv::writeFile(path(folder + "/" + name).toQt(), bytes);
+    }
+    QStringList paneItems() const
+    {
+        QStringList items;
+        for (int i = 0; i < form->CompileListBox->count(); ++i)
+            items << form->CompileListBox->item(i)->text();
+        return items;
+    }
+    // The pane's items with the times taken left out.
+    QStringList verdicts() const
+    {
+        QStringList items = paneItems();
+        for (QString &item : items)
+            item.remove(QRegularExpression(" \\(\\d+\\.\\d\\d 秒\\)$"));
+        return items;
+    }
+
+    bool hadClassPath = false;
+    QByteArray oldClassPath;
+};
+
+} // namespace
+
+TEST_F(SamplesWindowTest, APassingSampleAndAWrongSecondOneShownSideBySide)
+{
+    // Multiplies where it should add: right for 2 2, wrong for 2 3.
+    const platform::FilePath main = source("Sum.java",
+                                           "import java.util.Scanner;\r\n"
+                                           "class Sum {\r\n"
+                                           "  public static void main(String[] a) {\r\n"
+                                           "    Scanner in = new Scanner(System.in);\r\n"
+                                           "    int x = in.nextInt(), y = in.nextInt();\r\n"
+                                           "    System.out.println(\"合計\");\r\n"
+                                           "    System.out.println(x * y);\r\n"
+                                           "  }\r\n"
+                                           "}\r\n");
+    // A teacher's files from another system: CR LF, blanks at the ends, no final line break.
+    sample("Sum.samples", "1.in", "2 2\r\n");
+    sample("Sum.samples", "1.out", "合計  \r\n4");
+    sample("Sum.samples", "2.in", "2 3\n");
+    sample("Sum.samples", "2.out", "合計\n5\n");
+    form->files().OpenFileIntoPage(main);
+
+    form->ToolMenuSamples->trigger();
+
+    EXPECT_EQ(verdicts(),
+              (QStringList{"サンプル 2 個のうち 1 個が正解です。",
+                           "1: 正解",
+                           "2: 出力が違います: 2 行 1 文字目"}));
+    EXPECT_TRUE(paneItems()[1].contains(QRegularExpression("^1: 正解 \\(\\d+\\.\\d\\d 秒\\)$")));
+    EXPECT_TRUE(platform::paths::fileExists(path("Sum.class")));
+    EXPECT_EQ(form->CompileListBox->currentRow(), 2);
+    EXPECT_TRUE(form->ExplainLabel->text().contains("期待される出力とプログラムの出力"))
+        << form->ExplainLabel->text().toStdString();
+    EXPECT_FALSE(form->ToolMenuStop->isEnabled());
+
+    // The wrong output is shown beside the expected one, at its first difference.
+    TSampleView *view = form->java().sampleView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->expectedText()->toPlainText(), "合計\n5");
+    EXPECT_EQ(view->actualText()->toPlainText(), "合計\n6");
+    EXPECT_TRUE(view->placeLabel()->text().startsWith("2 行 1 文字目から違います"));
+    EXPECT_EQ(view->actualText()->textCursor().blockNumber(), 1);
+
+    // Closed, it opens again from its line in the pane.
+    view->close();
+    form->CompileListBox->setCurrentRow(2);
+    form->java().CompileListBoxDblClick();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SamplesWindowTest, EndlessLoopsEndlessOutputExceptionsAndMissingInputEachGetTheirVerdict)
+{
+    const platform::FilePath main
+        = source("Judge.java",
+                 "import java.util.Scanner;\r\n"
+                 "class Judge {\r\n"
+                 "  public static void main(String[] a) {\r\n"
+                 "    Scanner in = new Scanner(System.in);\r\n"
+                 "    String what = in.next();\r\n"
+                 "    if (what.equals(\"loop\")) while (true) { }\r\n"
+                 "    if (what.equals(\"print\")) while (true) System.out.println(\"あ\");\r\n"
+                 "    if (what.equals(\"throw\")) System.out.println(1 / (what.length() - 5));\r\n"
+                 "    if (what.equals(\"more\")) System.out.println(in.next());\r\n"
+                 "    System.out.println(\"こんにちは、\" + what);\r\n"
+                 "  }\r\n"
+                 "}\r\n");
+    const std::pair<const char *, const char *> samples[] = {
+        {"loop", ""},
+        {"print", ""},
+        {"throw", ""},
+        {"more", "more\n"},
+        {"世界", "こんにちは、世界\n"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        sample("Judge.samples", std::to_string(i + 1) + ".in", std::string(samples[i].first) + "\n");
+        sample("Judge.samples", std::to_string(i + 1) + ".out", samples[i].second);
+    }
+    form->files().OpenFileIntoPage(main);
+    form->java().setSampleTimeLimit(6000);
+    form->java().setSampleOutputLimit(100000);
+
+    form->ToolMenuSamples->trigger();
+
+    const QStringList items = verdicts();
+    ASSERT_GE(items.size(), 8) << items.join("\n").toStdString();
+    EXPECT_EQ(items[0], "サンプル 5 個のうち 1 個が正解です。");
+    EXPECT_EQ(items[1], "1: 時間切れ (6.00 秒で止めました)");
+    EXPECT_EQ(items[2], "2: 出力が多すぎます (途中で止めました)");
+    EXPECT_EQ(items[3], "3: 実行時エラー");
+    EXPECT_EQ(items[4], "Exception in thread \"main\" java.lang.ArithmeticException: / by zero");
+    EXPECT_EQ(items[5], "\tat Judge.main(Judge.java:8)");
+    EXPECT_EQ(items[6], "4: 実行時エラー");
+    EXPECT_EQ(items[7], "Exception in thread \"main\" java.util.NoSuchElementException");
+    EXPECT_EQ(items.mid(8).filter(QRegularExpression("^\tat Judge")),
+              QStringList{"\tat Judge.main(Judge.java:9)"});
+    EXPECT_EQ(items.last(), "5: 正解");
+
+    // The first sample that failed is selected; an exception's line leads to the source.
+    EXPECT_EQ(form->CompileListBox->currentRow(), 1);
+    EXPECT_TRUE(form->ExplainLabel->text().contains("制限時間のうちに終わりませんでした"))
+        << form->ExplainLabel->text().toStdString();
+    form->CompileListBox->setCurrentRow(4);
+    form->java().CompileListBoxDblClick();
+    EXPECT_EQ(form->SourceRichEd->selText(),
+              "    if (what.equals(\"throw\")) System.out.println(1 / (what.length() - 5));");
+    EXPECT_TRUE(form->ExplainLabel->text().contains("0 で割ろう"))
+        << form->ExplainLabel->text().toStdString();
+    EXPECT_EQ(form->java().sampleView(), nullptr) << "no output was wrong";
+}
+
+TEST_F(SamplesWindowTest, StopEndsTheRunningSampleAndTheRestAreNotRun)
+{
+    const platform::FilePath main
+        = source("Forever.java",
+                 "class Forever {\r\n"
+                 "  public static void main(String[] a) throws Exception {\r\n"
+                 "    new java.io.File(\"started\").createNewFile();\r\n"
+                 "    while (true) Thread.sleep(1000);\r\n"
+                 "  }\r\n"
+                 "}\r\n");
+    sample("Forever.samples", "1.in", "");
+    sample("Forever.samples", "1.out", "");
+    sample("Forever.samples", "2.in", "");
+    sample("Forever.samples", "2.out", "");
+    form->files().OpenFileIntoPage(main);
+    form->java().setSampleTimeLimit(600000);
+
+    // The learner presses Stop once the program has started; Quorva answers meanwhile.
+    bool stopped = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, form.get(), [&] {
+        if (stopped || !platform::paths::fileExists(path("started")))
+            return;
+        stopped = true;
+        EXPECT_TRUE(form->ToolMenuStop->isEnabled());
+        EXPECT_TRUE(form->StopButton->isEnabled());
+        // A second check while one runs is not started.
+        form->ToolMenuSamples->trigger();
+        form->ToolMenuStop->trigger();
+    });
+    poll.start(50);
+    form->ToolMenuSamples->trigger();
+
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(paneItems(),
+              (QStringList{"サンプル 2 個のうち 0 個が正解です。", "1: 停止しました。"}));
+    EXPECT_FALSE(form->ToolMenuStop->isEnabled());
+    EXPECT_FALSE(form->StopButton->isEnabled());
+}
+
+TEST_F(SamplesWindowTest, CompileErrorsStopItAndMissingSamplesAreSaid)
+{
+    const platform::FilePath main = source("Lone.java",
+                                           "class Lone {\r\n"
+                                           "  public static void main(String[] a) {\r\n"
+                                           "    System.out.println(1)\r\n"
+                                           "  }\r\n"
+                                           "}\r\n");
+    sample("Lone.samples", "1.in", "");
+    sample("Lone.samples", "1.out", "1\n");
+    form->files().OpenFileIntoPage(main);
+    form->SamplesButton->click();
+    const QStringList errors = paneItems();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors[0].contains("Lone.java:3")) << errors[0].toStdString();
+    EXPECT_TRUE(errors.filter("1: ").isEmpty()) << errors.join("\n").toStdString();
+    ASSERT_NE(form->java().statusWindow(), nullptr);
+    form->java().statusWindow()->close();
+
+    QDir(path("Lone.samples").toQt()).removeRecursively();
+    form->SourceRichEd->setText("class Lone {\r\n"
+                                "  public static void main(String[] a) {\r\n"
+                                "    System.out.println(1);\r\n"
+                                "  }\r\n"
+                                "}\r\n");
+    form->SamplesButton->click();
+    EXPECT_EQ(paneItems(),
+              QStringList{QString("サンプルがありません: %1 に 1.in と 1.out のような組を置いて"
+                                  "ください。")
+                              .arg(path("Lone.samples").toQt())});
+}
+
+TEST_F(SamplesWindowTest, TheTimeLimitIsAskedInSecondsAndAnAnswerThatIsNoTimeChangesNothing)
+{
+    form->java().setSampleTimeLimit(2000);
+    dialogs.inputAnswers.push_back("1.5");
+    form->ToolMenuSampleTime->trigger();
+    EXPECT_EQ(form->java().SampleTimeLimit(), 1500);
+    ASSERT_EQ(dialogs.inputTitles.size(), 1u);
+    EXPECT_EQ(dialogs.inputTitles[0], "サンプルの制限時間");
+
+    for (const char *answer : {"abc", "0", ""}) {
+        dialogs.inputAnswers.push_back(answer);
+        form->ToolMenuSampleTime->trigger();
+        EXPECT_EQ(form->java().SampleTimeLimit(), 1500) << answer;
+    }
+    dialogs.inputAnswers.push_back(std::nullopt); // Cancel
+    form->ToolMenuSampleTime->trigger();
+    EXPECT_EQ(form->java().SampleTimeLimit(), 1500);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/FilePath.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Checking a program against sample inputs and the outputs they must give, the way graders do:
+// where the samples are, how two outputs are compared and what a run's verdict is. No widgets.
+namespace toolchain {
+
+// For "Main.java" the folder "Main.samples" beside it.
+platform::FilePath SamplesFolder(const platform::FilePath &mainFile);
+
+struct Sample
+{
+    std::string name; // the file name without ".in" (the file system's bytes)
+    platform::FilePath input;
+    platform::FilePath expected;
+
+    bool operator==(const Sample &) const = default;
+};
+
+// The samples among the file names of a samples folder: each "name.in" with its "name.out".
+// Names of digits come first in the order of their numbers, the rest after them by their bytes.
+// An input without its output, or an output without its input, is no sample.
+std::vector<Sample> FindSamples(const platform::FilePath &folder,
+                                const std::vector<std::string> &fileNames);
+
+// The first place two outputs differ, 1-based: the line, and the column counted in characters
+// of UTF-8 text (a byte that is no part of a UTF-8 character counts as one).
+struct Difference
+{
+    bool same = true;
+    int line = 0;
+    int column = 0;
+
+    bool operator==(const Difference &) const = default;
+};
+
+// Compares an expected and an actual output as graders usually do: CR LF and LF are the same
+// line break, blanks and tabs at the end of a line do not count, nor do empty lines at the end.
+Difference CompareOutputs(std::string_view expected, std::string_view actual);
+
+// An output's lines as they are compared (line breaks, trailing blanks and final empty lines
+// gone).
+std::vector<std::string> ComparedLines(std::string_view output);
+
+// How one run of the program on a sample ended.
+struct SampleRun
+{
+    bool started = false;
+    bool timedOut = false;
+    bool outputLimited = false;
+    bool crashed = false; // ended by a signal it did not get from us
+    int exitCode = 0;
+    std::string output; // standard output
+    std::string errors; // standard error
+    double seconds = 0;
+};
+
+enum class Verdict { Passed, WrongOutput, TimeLimit, OutputLimit, RuntimeError, NotStarted };
+
+// The verdict of a run against the expected output. A limit reached wins over everything else;
+// a program that failed (an exit status other than 0, or a signal) is a runtime error even when
+// what it printed before was right.
+Verdict Judge(const SampleRun &run, std::string_view expected);
+
+// The message pane's line for a sample (the locale's bytes), e.g. "1: 正解 (0.12 秒)".
+// `difference` is used for a wrong output; `limitSeconds` for a time limit.
+std::string SampleLine(const Sample &sample,
+                       Verdict verdict,
+                       double seconds,
+                       const Difference &difference,
+                       double limitSeconds);
+
+// The time limit typed in seconds ("2", "1.5", full-width digits too; CP932) as milliseconds,
+// from 0.1 s to 600 s; none for any other text.
+std::optional<int> ParseTimeLimit(std::string_view seconds);
+// The time limit in seconds as it is offered for editing: "2", "1.5".
+std::string TimeLimitText(int milliseconds);
+
+// The pane's first line: how many samples passed, or that there were none in `folder`.
+std::string SamplesSummary(int passed, int total);
+std::string NoSamplesText(const platform::FilePath &folder);
+
+} // namespace toolchain
