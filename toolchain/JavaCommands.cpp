@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/SourceRichEd.h"
 #include "toolchain/Compile.h"
@@ -29,6 +30,22 @@
 namespace toolchain {
 
 namespace {
+
+// The input a program reads on a sample, in UTF-8 as it reads it: the sample's own file, or a
+// copy in the private temporary folder when the file was saved in CP932.
+platform::FilePath SampleInputAsUtf8(const Sample &sample)
+{
+    std::string bytes;
+    if (platform::files::readContent(sample.input, bytes))
+        return sample.input; // unreadable: the run says so as it would
+    const std::string text = SampleTextAsUtf8(bytes);
+    if (text == bytes)
+        return sample.input;
+    const platform::FilePath copy = platform::folders::privateTempDir() / "sample-input.txt";
+    if (platform::files::replaceContent(copy, text))
+        return sample.input;
+    return copy;
+}
 
 // An item that begins a message of its own and leads nowhere.
 PaneMessage HeadMessage(std::string text)
@@ -466,10 +483,11 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
         // Stop may come between two samples, while the pane is repainted.
         platform::process::LimitedRunResult result;
         if (!m_samplesStopped) {
+            const platform::FilePath input = SampleInputAsUtf8(sample);
             result = platform::process::runLimited(java,
                                                    arguments,
                                                    folder,
-                                                   sample.input,
+                                                   input,
                                                    m_sampleLimits,
                                                    [this](const platform::process::ProcessIds &ids) {
                                                        m_sampleProgram = ids;
@@ -482,6 +500,7 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
         }
         std::string expected;
         platform::files::readContent(sample.expected, expected);
+        expected = SampleTextAsUtf8(expected);
         const SampleRun run{.started = result.started,
                             .timedOut = result.timedOut,
                             .outputLimited = result.outputLimited,

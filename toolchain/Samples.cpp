@@ -1,5 +1,9 @@
 #include "toolchain/Samples.h"
 
+#include "platform/Cp932.h"
+
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -245,6 +249,15 @@ std::string NoSamplesText(const platform::FilePath &folder)
 {
     return "サンプルがありません: " + folder.native()
            + " に 1.in と 1.out のような組を置いてください。";
+}
+
+std::string SampleTextAsUtf8(std::string_view bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError())
+        return std::string(bytes);
+    return platform::toQt(bytes).toStdString();
 }
 
 } // namespace toolchain

@@ -76,6 +76,10 @@ std::string SampleLine(const Sample &sample,
                        const Difference &difference,
                        double limitSeconds);
 
+// A sample file's text as the program reads and writes it (UTF-8): a file of valid UTF-8 as it
+// is, anything else read as CP932, the encoding a sample typed and saved in Quorva has.
+std::string SampleTextAsUtf8(std::string_view bytes);
+
 // The time limit typed in seconds ("2", "1.5", full-width digits too; CP932) as milliseconds,
 // from 0.1 s to 600 s; none for any other text.
 std::optional<int> ParseTimeLimit(std::string_view seconds);

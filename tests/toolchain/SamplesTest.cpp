@@ -2,6 +2,8 @@
 // way graders do, the verdicts and the pane's lines.
 #include "toolchain/Samples.h"
 
+#include "platform/Cp932.h"
+
 #include <gtest/gtest.h>
 
 using namespace toolchain;
@@ -155,4 +157,22 @@ TEST(TimeLimit, IsTypedInSecondsAndShownAsSeconds)
     EXPECT_EQ(TimeLimitText(1500), "1.5");
     EXPECT_EQ(TimeLimitText(250), "0.25");
     EXPECT_EQ(ParseTimeLimit(TimeLimitText(1234)), 1234);
+}
+
+TEST(SampleText, Utf8StaysAndCp932BecomesUtf8)
+{
+    const std::string cp932 = platform::fromQt(QStringLiteral("合計 表示\r\n"));
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"ASCII", "1 2\r\n", "1 2\r\n"},
+        {"UTF-8", "合計 表示\n", "合計 表示\n"},
+        {"CP932 (as Quorva saves it)", cp932, "合計 表示\r\n"},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SampleTextAsUtf8(c.bytes), c.utf8) << c.what;
 }

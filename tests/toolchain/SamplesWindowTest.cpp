@@ -129,6 +129,32 @@ TEST_F(SamplesWindowTest, APassingSampleAndAWrongSecondOneShownSideBySide)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// Samples typed and saved in Quorva are CP932, as its sources are; a teacher's may be UTF-8.
+// Japanese input reaches the program and Japanese output compares right either way.
+TEST_F(SamplesWindowTest, SamplesSavedInCp932OrUtf8ReadAndCompareTheSame)
+{
+    const platform::FilePath main
+        = source("Greet.java",
+                 "import java.util.Scanner;\r\n"
+                 "class Greet {\r\n"
+                 "  public static void main(String[] a) {\r\n"
+                 "    String name = new Scanner(System.in).nextLine();\r\n"
+                 "    System.out.println(\"こんにちは、\" + name + \"さん\");\r\n"
+                 "  }\r\n"
+                 "}\r\n");
+    const auto cp932 = [](const char *utf8) { return platform::fromQt(QString::fromUtf8(utf8)); };
+    sample("Greet.samples", "1.in", cp932("山田 太郎\r\n"));
+    sample("Greet.samples", "1.out", cp932("こんにちは、山田 太郎さん\r\n"));
+    sample("Greet.samples", "2.in", "表示\n");
+    sample("Greet.samples", "2.out", "こんにちは、表示さん\n");
+    form->files().OpenFileIntoPage(main);
+
+    form->ToolMenuSamples->trigger();
+
+    EXPECT_EQ(verdicts(),
+              (QStringList{"サンプル 2 個のうち 2 個が正解です。", "1: 正解", "2: 正解"}));
+}
+
 TEST_F(SamplesWindowTest, EndlessLoopsEndlessOutputExceptionsAndMissingInputEachGetTheirVerdict)
 {
     const platform::FilePath main
