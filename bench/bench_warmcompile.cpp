@@ -1,6 +1,8 @@
 // Compiling a 50-line program: a cold javac process, the warm compile server, and the Compile
 // command of the main window end to end (saving, compiling, filling the pane) with the server on
-// and off. Each figure is the median of its repetitions; the server is warmed before it is timed.
+// and off. Then F9: from the Run command to the program's first output in the terminal, beside
+// javac and java run by hand one after the other until java's first output. Each figure is the
+// median of its repetitions; the server is warmed before it is timed.
 #include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
@@ -11,8 +13,11 @@
 #include "toolchain/CompileServer.h"
 #include "toolchain/JavaCommands.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -164,6 +169,106 @@ BENCHMARK(BM_CompileCommand)
     ->Iterations(1)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
+
+// By hand: javac, then java until its first output.
+void BM_JavacThenJavaByHand(benchmark::State &state)
+{
+    static Program program;
+    if (program.binDir.isEmpty()) {
+        state.SkipWithError("no javac");
+        return;
+    }
+    const QString bin = program.binDir.toQt();
+    const QString folder = QFileInfo(program.source.toQt()).absolutePath();
+    for (auto _ : state) {
+        QProcess javac;
+        javac.setWorkingDirectory(folder);
+        javac.start(bin + "/javac", {"Scores.java"});
+        if (!javac.waitForFinished(60000) || javac.exitCode() != 0)
+            state.SkipWithError("javac failed");
+        QProcess java;
+        java.setWorkingDirectory(folder);
+        java.start(bin + "/java", {"Scores"});
+        if (!java.waitForReadyRead(60000))
+            state.SkipWithError("java printed nothing");
+        state.PauseTiming();
+        java.waitForFinished(60000);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_JavacThenJavaByHand)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+// F9 in the main window with the warm compiler on: saving, compiling, writing the run script and
+// starting the terminal, until the program's first line is in the terminal. The terminal here is
+// a script that runs the command with its output to a file (no window to draw), so the figure is
+// Quorva's part and the program's, not a terminal's start-up.
+void BM_F9ToFirstOutput(benchmark::State &state)
+{
+    static Program program;
+    if (program.binDir.isEmpty()) {
+        state.SkipWithError("no javac");
+        return;
+    }
+    static QTemporaryDir home;
+    const QString terminal = home.path() + "/terminal";
+    const QString output = home.path() + "/terminal-output";
+    {
+        QFile script(terminal);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\n"
+                     "while [ \"$1\" != -e ]; do shift; done; shift\n"
+                     "exec \"$@\" </dev/null >\"$QUORVA_BENCH_TERMINAL_OUTPUT\" 2>&1\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    qputenv("TERMINAL", terminal.toUtf8());
+    qputenv("QUORVA_BENCH_TERMINAL_OUTPUT", output.toUtf8());
+    qputenv("QUORVA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    shell::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    form.environment().setBinDir(program.binDir);
+    form.ProgTypeComboBox->setCurrentIndex(1); // an application
+    form.files().OpenFileIntoPage(program.source);
+    form.java().SetWarmCompile(true);
+    for (int i = 0; i < 20; ++i)
+        form.java().ToolMenuCompileClick();
+
+    const auto shown = [&](const char *text) {
+        QFile f(output);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
+    };
+    const auto waitFor = [&](const char *text) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!shown(text) && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return shown(text);
+    };
+    for (auto _ : state) {
+        QFile::remove(output);
+        form.java().ToolMenuDoClick();
+        if (!waitFor("Total:"))
+            state.SkipWithError("the program's output did not come");
+        state.PauseTiming();
+        waitFor("続行するには"); // the run ends at its pause, which the closed input passes
+        while (form.java().ProgramRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        state.ResumeTiming();
+    }
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_F9ToFirstOutput)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 } // namespace
 
