@@ -2,6 +2,7 @@
 
 #include "platform/FilePath.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <ostream>
@@ -23,6 +24,33 @@ std::string corpus(const char *name);
 // The JDK's bin folder, as the user would pick it: where javac on PATH really lives; empty when
 // there is none.
 platform::FilePath jdkBinDir();
+
+// Sets an environment variable for its own lifetime, then puts back what was there (or nothing).
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : name_(name)
+        , had_(qEnvironmentVariableIsSet(name))
+        , old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
 
 } // namespace testenv
 

@@ -30,30 +30,7 @@ std::string data(const char *name)
     return testenv::readFile(QString(QUORVA_TEST_DATA_DIR) + "/toolchain/" + name);
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : name_(name)
-        , had_(qEnvironmentVariableIsSet(name))
-        , old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
+using testenv::ScopedEnv;
 
 class JavaToolchain : public ::testing::Test
 {
