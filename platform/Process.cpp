@@ -186,11 +186,12 @@ bool alive(char state)
     return state != '\0' && state != 'Z' && state != 'X';
 }
 
-// The live processes of `group` in `session`, looked up in /proc.
-bool groupHasMemberIn(long group, long session, bool requireAlive)
+// The live processes of `group` in `session` (in any session when none is given), looked up
+// in /proc.
+bool groupHasMemberIn(long group, std::optional<long> session, bool requireAlive)
 {
     if (const auto leader = processIds(group);
-        leader && leader->group == group && (session == 0 || leader->session == session)
+        leader && leader->group == group && (!session || leader->session == *session)
         && (!requireAlive || alive(processState(procStat(group)))))
         return true;
     const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -201,7 +202,7 @@ bool groupHasMemberIn(long group, long session, bool requireAlive)
             continue;
         const std::string stat = procStat(pid);
         const auto ids = parseProcessStat(stat);
-        if (ids && ids->group == group && (session == 0 || ids->session == session)
+        if (ids && ids->group == group && (!session || ids->session == *session)
             && (!requireAlive || alive(processState(stat))))
             return true;
     }
@@ -213,17 +214,18 @@ bool groupHasMemberIn(long group, long session, bool requireAlive)
 std::optional<ProcessIds> parseProcessStat(std::string_view stat)
 {
     // "pid (name) state ppid pgrp session ...": the name may hold blanks and parentheses, so
-    // the fields are counted from its last ")".
+    // the fields are counted from its last ")". A group or session led from outside this PID
+    // namespace (a container) reads as 0, which is a value like any other here.
     const std::size_t close = stat.rfind(')');
     if (close == std::string_view::npos)
         return std::nullopt;
     const auto number = [](std::string_view text, long &value) {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        return ec == std::errc() && end == text.data() + text.size() && value > 0;
+        return ec == std::errc() && end == text.data() + text.size() && value >= 0;
     };
     ProcessIds ids;
     const std::size_t blank = stat.find(' ');
-    if (blank == std::string_view::npos || !number(stat.substr(0, blank), ids.pid))
+    if (blank == std::string_view::npos || !number(stat.substr(0, blank), ids.pid) || ids.pid == 0)
         return std::nullopt;
     std::vector<std::string_view> fields;
     std::string_view rest = stat.substr(close + 1);
@@ -251,12 +253,12 @@ bool processGroupAlive(long group)
 {
     if (group <= 0 || (::kill(pid_t(-group), 0) != 0 && errno == ESRCH))
         return false;
-    return groupHasMemberIn(group, 0, true);
+    return groupHasMemberIn(group, std::nullopt, true);
 }
 
 bool endProgram(const ProcessIds &recorded)
 {
-    if (recorded.pid <= 0 || recorded.session <= 0)
+    if (recorded.pid <= 0 || recorded.group < 0 || recorded.session < 0)
         return false;
     if (recorded.group == recorded.pid) {
         // A process group cannot get its id again while any member is left, and all members

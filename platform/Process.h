@@ -52,7 +52,8 @@ bool runAndWait(const FilePath &program,
                 const std::vector<std::string> &arguments,
                 const FilePath &folder);
 
-// A process as the system knows it: its id, its process group and its session.
+// A process as the system knows it: its id, its process group and its session. A pid of 0 is
+// no process; a group or session led from outside this PID namespace is 0.
 struct ProcessIds
 {
     long pid = 0;

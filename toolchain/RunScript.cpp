@@ -89,15 +89,16 @@ std::optional<platform::process::ProcessIds> ReadPidFileText(std::string_view te
     if (!text.ends_with('\n'))
         return std::nullopt;
     text.remove_suffix(1);
+    // Group and session are 0 when led from outside this PID namespace; a pid never is.
     long values[3] = {};
     for (long &value : values) {
         const std::size_t end = std::min(text.find(' '), text.size());
         const auto [stop, ec] = std::from_chars(text.data(), text.data() + end, value);
-        if (ec != std::errc() || stop != text.data() + end || value <= 0)
+        if (ec != std::errc() || stop != text.data() + end || value < 0)
             return std::nullopt;
         text.remove_prefix(std::min(end + 1, text.size()));
     }
-    if (!text.empty())
+    if (!text.empty() || values[0] == 0)
         return std::nullopt;
     return platform::process::ProcessIds{values[0], values[1], values[2]};
 }

@@ -183,7 +183,10 @@ TEST(ProcessIds, AreReadFromTheStatTextWhateverTheProgramIsCalled)
         {"77 (java) S 1 70", std::nullopt},
         {"77 java S 1 70 60", std::nullopt},
         {"x (java) S 1 70 60", std::nullopt},
-        {"77 (java) S 1 0 60", std::nullopt},
+        {"77 (java) S 1 -1 60", std::nullopt},
+        {"0 (java) S 1 70 60", std::nullopt},
+        // A group and session led from outside the PID namespace, as in a container.
+        {"2 (sh) S 1 0 0 0", ProcessIds{2, 0, 0}},
         {"", std::nullopt},
     };
     for (const Case &c : cases)
@@ -277,6 +280,32 @@ TEST(RunLimited, EndsTheWholeGroupWhenTheTimeIsUp)
     EXPECT_TRUE(r.crashed);
     ASSERT_GT(group, 0);
     EXPECT_TRUE(groupGone(group)) << "the sleep it started is still there";
+}
+
+// In a container the session (and often the group) of the programs we start is led by a process
+// outside the PID namespace, and /proc gives its id as 0. Ending programs must work there too:
+// the tests above are run again in a PID namespace of their own.
+TEST(RunLimited, EndsProgramsInAContainerWhoseSessionIsLedFromOutside)
+{
+    QProcess probe;
+    probe.start("unshare", {"--pid", "--fork", "--mount-proc", "true"});
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit
+        || probe.exitCode() != 0)
+        GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare): "
+                     << probe.readAllStandardError().toStdString();
+    QProcess again;
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start("unshare",
+                {"--pid",
+                 "--fork",
+                 "--kill-child",
+                 "--mount-proc",
+                 QFile::symLinkTarget("/proc/self/exe"),
+                 "--gtest_filter=ProcessIds.AreRead*:EndProgram.*:RunLimited.EndsTheWholeGroup*"});
+    ASSERT_TRUE(again.waitForFinished(120000)) << "the run in a namespace did not end";
+    const QString output = QString::fromLocal8Bit(again.readAll());
+    EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }
 
 TEST(RunLimited, EndsAProgramThatWritesWithoutEndAtTheOutputLimit)

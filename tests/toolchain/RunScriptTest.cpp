@@ -80,7 +80,9 @@ TEST(RunScript, APidFileRecordIsReadOnlyWhenComplete)
         {"  \n", std::nullopt}, // /proc could not be read
         {"123 123 99 7\n", std::nullopt},
         {"-1 1 1\n", std::nullopt},
+        {"123 1 -1\n", std::nullopt},
         {"0 0 0\n", std::nullopt},
+        {"7 7 0\n", ProcessIds{7, 7, 0}}, // in a container whose session leader is outside
     };
     for (const auto &c : cases)
         EXPECT_EQ(ReadPidFileText(c.text), c.ids) << c.text;
