@@ -40,7 +40,15 @@ void LineStates::reset()
 {
     m_count = m_doc->blockCount();
     m_lines.assign(std::size_t(m_count), Line{});
+    m_chunks.assign(std::size_t((m_count + kChunk - 1) / kChunk), Chunk{});
     m_valid = 0;
+}
+
+void LineStates::forgetChunks(int first, int last)
+{
+    const int chunks = int(m_chunks.size());
+    for (int k = std::max(0, first / kChunk); k <= last / kChunk && k < chunks; ++k)
+        m_chunks[std::size_t(k)].known = false;
 }
 
 void LineStates::onChange(int position, int /*removed*/, int added)
@@ -68,9 +76,18 @@ void LineStates::onChange(int position, int /*removed*/, int added)
     bool formatted = false;
     for (int i = first; i <= lastOld; ++i)
         formatted = formatted || m_lines[std::size_t(i)].formatted;
-    const auto begin = m_lines.begin();
-    m_lines.erase(begin + first, begin + lastOld + 1);
-    m_lines.insert(m_lines.begin() + first, std::size_t(lastNew - first + 1), Line{});
+    // A change within lines leaves the lines after it where they are: in a text of a hundred
+    // thousand lines, moving them all costs more than the keystroke.
+    if (delta != 0) {
+        const auto begin = m_lines.begin();
+        m_lines.erase(begin + first, begin + lastOld + 1);
+        m_lines.insert(m_lines.begin() + first, std::size_t(lastNew - first + 1), Line{});
+        m_chunks.resize(std::size_t((count + kChunk - 1) / kChunk));
+        forgetChunks(first, count - 1); // the lines after the change are in other chunks now
+    } else {
+        std::fill(m_lines.begin() + first, m_lines.begin() + lastNew + 1, Line{});
+        forgetChunks(first, lastNew);
+    }
     for (int i = first; i <= lastNew; ++i)
         m_lines[std::size_t(i)].formatted = formatted;
     m_count = count;
@@ -108,6 +125,7 @@ void LineStates::ensure(int last, const colouring::Scanner *scanner)
             line.in = -1;
             line.bracketsKnown = false;
         }
+        forgetChunks(0, int(m_lines.size()) - 1);
     }
     if (!scanner)
         return;
@@ -126,7 +144,10 @@ void LineStates::ensure(int last, const colouring::Scanner *scanner)
                 ++m_scanned;
             }
             line.generation = 0;
-            line.bracketsKnown = false;
+            if (line.bracketsKnown) {
+                line.bracketsKnown = false;
+                forgetChunks(i, i);
+            }
         }
         state = line.out;
     }
@@ -193,12 +214,52 @@ const LineStates::Brackets &LineStates::brackets(int number, const colouring::Sc
     return b;
 }
 
+const LineStates::Brackets &LineStates::chunk(int k, const colouring::Scanner *scanner)
+{
+    const int first = k * kChunk;
+    const int last = std::min(first + kChunk, int(m_lines.size())) - 1;
+    ensure(last, scanner); // may find lines of the chunk starting in another state
+    Chunk &c = m_chunks[std::size_t(k)];
+    if (c.known)
+        return c.brackets;
+    // Read forward, a line holds the partner when its closers in excess outnumber the depth
+    // left after the lines before it; read backward, likewise with its openers and the lines
+    // after it.
+    Brackets sum;
+    sum.scanned = true;
+    for (int n = first; n <= last; ++n) {
+        const Brackets &b = brackets(n, scanner);
+        if (!b.scanned) {
+            sum.scanned = false;
+            break;
+        }
+        sum.mostClosing = std::max(sum.mostClosing, b.mostClosing - sum.net);
+        sum.mostOpening = std::max(b.mostOpening, sum.mostOpening + b.net);
+        sum.net += b.net;
+    }
+    c.known = true;
+    c.brackets = sum;
+    return c.brackets;
+}
+
 int LineStates::passLines(int from, int dir, int &depth, int limit, const colouring::Scanner *scanner)
 {
     const int count = int(m_lines.size());
     for (int n = from, passed = 0; passed < limit; n += dir, ++passed) {
         if (n < 0 || n >= count)
             return -1;
+        // A whole chunk ahead within the limit is passed at once when its summary shows no
+        // partner in it.
+        const bool chunkStart = dir > 0 ? n % kChunk == 0 : n % kChunk == kChunk - 1;
+        if (chunkStart && passed + kChunk <= limit && (dir < 0 || n + kChunk <= count)) {
+            const Brackets &c = chunk(n / kChunk, scanner);
+            if (c.scanned && (dir > 0 ? c.mostClosing : c.mostOpening) <= depth) {
+                depth += dir > 0 ? c.net : -c.net;
+                n += dir * (kChunk - 1);
+                passed += kChunk - 1;
+                continue;
+            }
+        }
         const Line &line = m_lines[std::size_t(n)];
         // Lines passed before keep their summaries: no call per line for them.
         const Brackets &b = line.bracketsKnown && n < m_valid && scanner == m_scanner

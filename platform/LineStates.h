@@ -91,11 +91,24 @@ private:
 
     void onChange(int position, int removed, int added);
     void reset();
+    // A stretch of kChunk lines summed up like one line, so that a search passes it at once.
+    static constexpr int kChunk = 64;
+    struct Chunk
+    {
+        bool known = false;
+        Brackets brackets; // mostClosing and mostOpening of the stretch read as one line
+    };
+    // The summary of chunk k, worked out from its lines' when it is not known; not `scanned`
+    // when a line of it is too long to be scanned.
+    const Brackets &chunk(int k, const colouring::Scanner *scanner);
+    // Lines [first, last] have new summaries: the chunks holding them are worked out anew.
+    void forgetChunks(int first, int last);
 
     QTextDocument *const m_doc;
     std::vector<Line> m_lines;
-    int m_count = 1; // lines when the last change was seen
-    int m_valid = 0; // lines [0, m_valid) have their states up to date
+    std::vector<Chunk> m_chunks; // one for each kChunk lines, the last one partial
+    int m_count = 1;             // lines when the last change was seen
+    int m_valid = 0;             // lines [0, m_valid) have their states up to date
     const colouring::Scanner *m_scanner = nullptr;
     std::map<int, Mark> m_marks;
     std::vector<colouring::Span> m_spans; // reused by brackets()

@@ -9,6 +9,7 @@
 #include "platform/SourceRichEd.h"
 
 #include <QFontMetricsF>
+#include <QStaticText>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -18,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 // The source editor's inner state, shared by the files that implement it.
 namespace platform {
@@ -42,6 +44,27 @@ private:
     QTextBlock lineAt(int y) const;
 
     SourceRichEd *const e;
+    // The editor's font as the margin draws it, the caret's number in bold.
+    struct Fonts
+    {
+        explicit Fonts(const QFont &editorFont)
+            : font(editorFont)
+            , caretFont(bold(editorFont))
+            , metrics(font)
+            , caretMetrics(caretFont)
+        {}
+        static QFont bold(QFont f)
+        {
+            f.setBold(true);
+            return f;
+        }
+        QFont font;
+        QFont caretFont;
+        QFontMetricsF metrics;
+        QFontMetricsF caretMetrics;
+    };
+    std::optional<Fonts> m_fonts;
+    std::unordered_map<int, QStaticText> m_numbers; // by line; the caret's as -1 - line
 };
 
 using namespace doctext;
@@ -186,7 +209,12 @@ public:
     void colourVisible();
     // The caret line's highlight and the bracket beside the caret with its partner.
     void updateHighlights();
+    void markCaretLine();
+    void keepCaretLineShaped();
+    QTextBlock markedCaretLine() const; // the line highlighted in this view; invalid: none
     void findBracket();
+    // Where `block` is in the viewport, across its whole width; empty when it is not shown.
+    QRect lineRect(const QTextBlock &block) const;
     int marginWidth() const;
     void placeMargin();
 
@@ -218,7 +246,9 @@ public:
     bool errorMarks = true;
     QWidget *margin = nullptr;
     int marginDigits = 0;
-    int marginCaretLine = -1; // the line whose number the margin shows emphasised
+    int marginCaretLine = -1;  // the line whose number the margin shows emphasised
+    QTextCursor shapedLine;    // at the start of the line whose layout keeps its glyphs
+    QTextCursor caretLineMark; // at the start of the line highlighted as the caret's; null: none
     // What the highlights shown were worked out for.
     struct HighlightsFor
     {

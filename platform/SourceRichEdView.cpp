@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -80,11 +81,13 @@ void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.fillRect(event->rect(), colors::toQColor(palette.margin));
 
-    const QFont font = e->font();
-    QFont caretFont = font;
-    caretFont.setBold(true);
-    const QFontMetricsF metrics(font);
-    const QFontMetricsF caretMetrics(caretFont);
+    if (!m_fonts || m_fonts->font != e->font()) {
+        m_fonts.emplace(e->font());
+        m_numbers.clear();
+    }
+    const QFont &font = m_fonts->font;
+    const QFont &caretFont = m_fonts->caretFont;
+    const QFontMetricsF &metrics = m_fonts->metrics;
     const int caret = e->textCursor().blockNumber();
     const std::map<int, LineStates::Mark> &marks = d.states()->marks();
     const qreal markWidth = d.errorMarks ? metrics.height() : 0;
@@ -92,6 +95,8 @@ void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
 
     QTextBlock block = e->firstVisibleBlock();
     qreal top = e->blockBoundingGeometry(block).translated(e->contentOffset()).top();
+    if (m_numbers.size() > 1000)
+        m_numbers.clear(); // only what is shown is worth keeping
     while (block.isValid() && top <= event->rect().bottom()) {
         const qreal height = e->blockBoundingRect(block).height();
         if (block.isVisible() && top + height >= event->rect().top()) {
@@ -114,13 +119,22 @@ void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
                 painter.restore();
             }
             if (d.lineNumbers) {
-                const QString text = QString::number(number + 1);
+                // A number keeps its laid-out text while it is shown: a keystroke repaints the
+                // number beside it, a scroll all of them.
                 const bool atCaret = number == caret;
+                QStaticText &text = m_numbers[atCaret ? -1 - number : number];
+                if (text.text().isEmpty()) {
+                    text.setText(QString::number(number + 1));
+                    text.setTextFormat(Qt::PlainText);
+                    text.setPerformanceHint(QStaticText::AggressiveCaching);
+                    text.prepare(QTransform(), atCaret ? caretFont : font);
+                }
                 painter.setFont(atCaret ? caretFont : font);
                 painter.setPen(
                     colors::toQColor(atCaret ? palette.caretLineNumber : palette.lineNumber));
-                const qreal advance = (atCaret ? caretMetrics : metrics).horizontalAdvance(text);
-                painter.drawText(QPointF(right - advance, baseline), text);
+                const qreal ascent = (atCaret ? m_fonts->caretMetrics : metrics).ascent();
+                painter.drawStaticText(QPointF(right - text.size().width(), baseline - ascent),
+                                       text);
             }
         }
         top += height;
@@ -305,15 +319,8 @@ void SourceRichEd::Private::updateHighlights()
     highlightsFor = now;
     QList<QTextEdit::ExtraSelection> selections;
     const colouring::Palette &scheme = palette();
-    if (caretLine) {
-        QTextEdit::ExtraSelection line;
-        line.format.setBackground(colors::toQColor(scheme.caretLine));
-        line.format.setProperty(QTextFormat::FullWidthSelection, true);
-        // At the line's start, so that typing on the line leaves the highlight as it is and
-        // nothing is repainted for it.
-        line.cursor = QTextCursor(q->textCursor().block());
-        selections.push_back(line);
-    }
+    markCaretLine();
+    keepCaretLineShaped();
     findBracket();
     for (const int position : {bracket, partner}) {
         if (position < 0)
@@ -327,6 +334,64 @@ void SourceRichEd::Private::updateHighlights()
         selections.push_back(mark);
     }
     q->setExtraSelections(selections);
+}
+
+QRect SourceRichEd::Private::lineRect(const QTextBlock &block) const
+{
+    if (!block.isValid() || !block.isVisible())
+        return {};
+    const QRectF r = q->blockBoundingGeometry(block).translated(q->contentOffset());
+    return QRect(0, int(std::floor(r.top())), q->viewport()->width(), int(std::ceil(r.height())));
+}
+
+QTextBlock SourceRichEd::Private::markedCaretLine() const
+{
+    // A null cursor has no document to ask for; one of another page has no place in this view.
+    if (caretLineMark.isNull() || caretLineMark.document() != q->document())
+        return {};
+    return caretLineMark.block();
+}
+
+void SourceRichEd::Private::markCaretLine()
+{
+    // The highlight is painted under the text by the editor itself rather than given to the
+    // text as a full-width selection: a line with a selection is drawn by a slower path of the
+    // text layout, and the caret's line is the one typed on.
+    const QTextBlock now = caretLine ? q->textCursor().block() : QTextBlock();
+    // A line of the page shown before has no place in this view.
+    const QTextBlock before = markedCaretLine();
+    if (now == before && !caretLineMark.isNull() == now.isValid())
+        return;
+    if (const QRect old = lineRect(before); !old.isEmpty())
+        q->viewport()->update(old);
+    if (now.isValid()) {
+        caretLineMark = QTextCursor(now);
+        q->viewport()->update(lineRect(now));
+    } else {
+        caretLineMark = QTextCursor();
+    }
+}
+
+void SourceRichEd::Private::keepCaretLineShaped()
+{
+    // Qt shapes the glyphs of a line anew for every paint of it and every caret position asked
+    // of it, unless the line's layout keeps them: the caret's line keeps them from its next
+    // layout (the next keystroke on it) on. Any other line lets them go, as keeping them costs
+    // some bytes for each character; long lines keep theirs in any case.
+    const QTextBlock now = q->textCursor().block();
+    const QTextBlock before = shapedLine.isNull() || shapedLine.document() != q->document()
+                                  ? QTextBlock()
+                                  : shapedLine.block();
+    if (now == before)
+        return;
+    if (before.isValid() && before.length() <= kKeptLayoutLength
+        && before.layout()->cacheEnabled()) {
+        before.layout()->setCacheEnabled(false);
+        q->document()->markContentsDirty(before.position(), before.length());
+    }
+    if (now.isValid())
+        now.layout()->setCacheEnabled(true);
+    shapedLine = QTextCursor(now);
 }
 
 int SourceRichEd::Private::marginWidth() const
@@ -361,6 +426,11 @@ void SourceRichEd::Private::placeMargin()
 void SourceRichEd::paintEvent(QPaintEvent *event)
 {
     d->colourVisible();
+    if (d->caretLine) {
+        const QRect line = d->lineRect(d->markedCaretLine()).intersected(event->rect());
+        if (!line.isEmpty())
+            QPainter(viewport()).fillRect(line, colors::toQColor(d->palette().caretLine));
+    }
     QPlainTextEdit::paintEvent(event);
 }
 

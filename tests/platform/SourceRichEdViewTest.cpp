@@ -20,6 +20,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -354,26 +355,230 @@ TEST(SourceRichEdDecorations, TheBracketBesideTheCaretAndItsPartner)
     EXPECT_EQ(editor.bracketHighlight().bracket, -1);
 }
 
-TEST(SourceRichEdDecorations, TheCaretLineIsHighlightedOnScreenOnly)
+namespace {
+
+// The bracket beside `caret` and its partner, found by walking the whole text (CP932 bytes with
+// CR LF) the plain way; only "/*" and "*/" make comments in the texts it is given.
+SourceRichEd::BracketHighlight walkedPartner(const std::string &text, std::int64_t caret)
+{
+    const auto direction = [](char c) {
+        return std::string_view("([{").find(c) != std::string_view::npos   ? 1
+               : std::string_view(")]}").find(c) != std::string_view::npos ? -1
+                                                                           : 0;
+    };
+    const auto size = std::int64_t(text.size());
+    std::vector<bool> plain(text.size());
+    bool comment = false;
+    for (std::int64_t i = 0; i < size;) {
+        if (text.compare(std::size_t(i), 2, comment ? "*/" : "/*") == 0) {
+            comment = !comment;
+            i += 2;
+            continue;
+        }
+        plain[std::size_t(i)] = !comment && direction(text[std::size_t(i)]) != 0;
+        ++i;
+    }
+    const auto bracketAt = [&](std::int64_t i) {
+        return i >= 0 && i < size && plain[std::size_t(i)];
+    };
+    SourceRichEd::BracketHighlight h;
+    const std::int64_t at = bracketAt(caret) ? caret : bracketAt(caret - 1) ? caret - 1 : -1;
+    if (at < 0)
+        return h;
+    h.bracket = at;
+    h.unmatched = true;
+    const int dir = direction(text[std::size_t(at)]);
+    int depth = 0;
+    for (std::int64_t i = at + dir; i >= 0 && i < size; i += dir) {
+        if (!plain[std::size_t(i)])
+            continue;
+        if (direction(text[std::size_t(i)]) == dir) {
+            ++depth;
+        } else if (depth > 0) {
+            --depth;
+        } else {
+            const std::string pairs = "()[]{}";
+            const std::size_t k = pairs.find(text[std::size_t(at)]);
+            h.partner = i;
+            h.unmatched = text[std::size_t(i)] != pairs[k ^ 1];
+            break;
+        }
+    }
+    return h;
+}
+
+} // namespace
+
+// Searches pass stretches of lines by their summaries: across thousands of lines, and after
+// edits that change lines, add and remove them or open a comment far from the caret, the partner
+// found is the one a walk through the whole text finds.
+TEST(SourceRichEdDecorations, BracketPartnersFarAwayAreTheOnesAWalkThroughTheTextFinds)
 {
     SourceRichEd editor;
-    editor.setText("a\r\nb\r\nc");
-    editor.setSelStart(3);
-    const auto caretLines = [&] {
-        int n = 0;
-        for (const QTextEdit::ExtraSelection &s : editor.extraSelections()) {
-            if (s.format.boolProperty(QTextFormat::FullWidthSelection)) {
-                EXPECT_EQ(s.cursor.blockNumber(), editor.caretLine());
-                ++n;
-            }
-        }
-        return n;
+    editor.setColouring(std::make_shared<editor::JavaScanner>(),
+                        editor::WhitePalette(),
+                        editor::NavyPalette());
+    // A comment opened far above takes a bracket many lines down out of the count: what was
+    // kept of those lines is not used any more.
+    std::vector<std::string> lines(3000, " ( x )");
+    lines[0] = " {";
+    lines[1400] = " (";
+    lines[1480] = " */";
+    lines[1490] = " )";
+    lines.back() = " }";
+    std::string joined;
+    for (const std::string &line : lines)
+        joined += (joined.empty() ? "" : "\r\n") + line;
+    editor.setText(joined);
+    editor.setSelStart(2); // after the first "{"
+    EXPECT_EQ(editor.bracketHighlight().partner, std::int64_t(joined.size()) - 1);
+    editor.setSelStart(editor.lineIndex(1300) + 6);
+    editor.replaceSel(" /*");
+    editor.setSelStart(2);
+    EXPECT_EQ(editor.bracketHighlight().partner, editor.lineIndex(1490) + 1);
+    EXPECT_TRUE(editor.bracketHighlight().unmatched);
+
+    std::mt19937 random(11);
+    // Lines that hold their partners, a few brackets alone on their lines whose partners are
+    // far away, and now and then a comment mark.
+    const std::vector<std::string> balanced = {"", " x", " ( x )", " [ { } ]", " { ( [ ] ) x }"};
+    const std::vector<std::string> single = {" (", " )", " [", " ]", " {", " }"};
+    const auto line = [&] {
+        const std::size_t k = random() % 100;
+        return k < 90   ? balanced[k % balanced.size()]
+               : k < 98 ? single[k % single.size()]
+                        : std::string(k == 98 ? " /*" : " */");
     };
-    EXPECT_EQ(caretLines(), 1);
-    editor.setSelStart(6);
-    EXPECT_EQ(caretLines(), 1);
+    std::string text;
+    for (int n = 0; n < 3000; ++n)
+        text += (n == 0 ? "" : "\r\n") + line();
+    editor.setText(text);
+    // Checks carets after the brackets alone on their lines, those nearest the last edit first,
+    // and carets anywhere.
+    const auto check = [&](int round, std::int64_t edit) {
+        const std::string now = editor.text();
+        std::vector<std::int64_t> carets;
+        for (std::size_t at = now.find("\n "); at != std::string::npos;
+             at = now.find("\n ", at + 1)) {
+            if (at + 3 <= now.size() && (at + 3 == now.size() || now[at + 3] == '\r'))
+                carets.push_back(std::int64_t(at + 3));
+        }
+        std::sort(carets.begin(), carets.end(), [&](std::int64_t a, std::int64_t b) {
+            return std::abs(a - edit) < std::abs(b - edit);
+        });
+        std::shuffle(carets.begin() + std::min<std::ptrdiff_t>(10, std::ssize(carets)),
+                     carets.end(),
+                     random);
+        carets.resize(std::min<std::size_t>(carets.size(), 30));
+        for (int n = 0; n < 10; ++n)
+            carets.push_back(std::int64_t(random() % (now.size() + 1)));
+        for (const std::int64_t caret : carets) {
+            if (caret > 0 && now[std::size_t(caret - 1)] == '\r')
+                continue; // inside a line break
+            editor.setSelStart(caret);
+            const SourceRichEd::BracketHighlight got = editor.bracketHighlight();
+            const SourceRichEd::BracketHighlight want = walkedPartner(now, caret);
+            ASSERT_EQ(got.bracket, want.bracket) << "round " << round << " caret " << caret;
+            ASSERT_EQ(got.partner, want.partner) << "round " << round << " caret " << caret;
+            ASSERT_EQ(got.unmatched, want.unmatched) << "round " << round << " caret " << caret;
+        }
+    };
+    check(0, 0);
+    for (int round = 1; round <= 60; ++round) {
+        const std::string now = editor.text();
+        // At a blank, so that tokens stay apart.
+        std::int64_t at = std::int64_t(random() % now.size());
+        while (at < std::int64_t(now.size()) && now[std::size_t(at)] != ' ')
+            ++at;
+        if (at == std::int64_t(now.size()))
+            continue;
+        editor.setSelStart(at);
+        switch (random() % 4) {
+        case 0:
+            editor.replaceSel(single[random() % single.size()] + " ");
+            break;
+        case 1:
+            editor.replaceSel("\r\n");
+            break;
+        case 2:
+            editor.replaceSel(" /* ");
+            break;
+        default:
+            // Up to 40 bytes, line breaks and halves of comment marks included.
+            editor.setSelLength(std::min<std::int64_t>(40, std::int64_t(now.size()) - at));
+            editor.replaceSel(" ");
+            break;
+        }
+        check(round, at);
+    }
+}
+
+TEST(SourceRichEdDecorations, TheCaretLineIsHighlightedAcrossTheViewAndFollowsTheCaret)
+{
+    SourceRichEd editor;
+    editor.resize(400, 200);
+    editor.show();
+    editor.setText("a\r\nb\r\nc");
+    const QColor base = editor.palette().color(QPalette::Base);
+    // Which lines show the highlight, seen at the right of the view where no text is.
+    const auto highlighted = [&] {
+        const QImage image = shown(editor);
+        std::vector<int> lines;
+        for (int line = 0; line < 3; ++line) {
+            const int caret = int(editor.selStart());
+            const int y = rowOf(editor, editor.lineIndex(line)) + 2;
+            editor.setSelStart(caret);
+            if (image.pixelColor(image.width() - 3, y) != base)
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    editor.setSelStart(3);
+    EXPECT_EQ(highlighted(), std::vector<int>{1});
+    QTest::keyClick(&editor, Qt::Key_Down);
+    EXPECT_EQ(highlighted(), std::vector<int>{2});
+
+    editor.replaceSel("xyz"); // typing on it
+    EXPECT_EQ(highlighted(), std::vector<int>{2});
+    editor.replaceSel("\r\n"); // a new line: the caret's
+    EXPECT_EQ(editor.caretLine(), 3);
+    editor.setSelStart(0);
+    EXPECT_EQ(highlighted(), std::vector<int>{0});
+
+    // Another page shows its own caret's line.
+    QTextDocument *other = SourceRichEd::newDocument(&editor);
+    SourceRichEd::loadDocument(other, "p\r\nq\r\nr");
+    editor.showDocument(other);
+    editor.setSelStart(editor.lineIndex(2));
+    EXPECT_EQ(highlighted(), std::vector<int>{2});
+
     editor.setCaretLineShown(false);
-    EXPECT_EQ(caretLines(), 0);
+    EXPECT_EQ(highlighted(), std::vector<int>{});
+    editor.setCaretLineShown(true);
+    EXPECT_EQ(highlighted(), std::vector<int>{2});
+}
+
+// The caret's line keeps its shaped glyphs for the keys typed on it; a line the caret has left
+// lets them go, so that moving through a long text does not pile them up.
+TEST(SourceRichEdDecorations, OnlyTheCaretsLineKeepsItsGlyphs)
+{
+    SourceRichEd editor;
+    editor.resize(400, 200);
+    editor.show();
+    std::string text;
+    for (int line = 0; line < 300; ++line)
+        text += "int a = 1;\r\n";
+    editor.setText(text);
+    for (int line = 0; line < 300; ++line) {
+        editor.setSelStart(editor.lineIndex(line) + 3);
+        editor.replaceSel("x");
+    }
+    std::vector<int> keeping;
+    for (QTextBlock b = editor.document()->firstBlock(); b.isValid(); b = b.next()) {
+        if (b.layout()->cacheEnabled())
+            keeping.push_back(b.blockNumber());
+    }
+    EXPECT_EQ(keeping, std::vector<int>{299});
 }
 
 TEST(SourceRichEdDecorations, ErrorMarksMoveWithTheirLinesAndGoWhenTheLineIsEdited)
