@@ -203,6 +203,51 @@ void BM_KeyAtEndOf10MB(benchmark::State &state)
 }
 BENCHMARK(BM_KeyAtEndOf10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same key, with only the paint it causes on screen: what the editor marked for repainting
+// (the line typed on, the caret, the margin beside them), as the window's next update paints
+// it. The figure above repaints the whole view for every key and so counts every line shown.
+void BM_KeyAtEndOf10MBAsShown(benchmark::State &state)
+{
+    sandbox();
+    shell::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    if (state.range(0) == 0)
+        showNothingBesidesTheText(form);
+    form.SourceRichEd->setText(tenMegabytes());
+    form.SourceRichEd->setSelStart(form.SourceRichEd->textLength() - 3); // before the last "}"
+    paint(form);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QTest::keyClick(form.SourceRichEd, Qt::Key_X);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_KeyAtEndOf10MBAsShown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// As above, in the middle of the text: the lines after the one typed on are many.
+void BM_KeyInTheMiddleOf10MBAsShown(benchmark::State &state)
+{
+    sandbox();
+    shell::TMainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    if (state.range(0) == 0)
+        showNothingBesidesTheText(form);
+    form.SourceRichEd->setText(tenMegabytes());
+    form.SourceRichEd->setSelStart(form.SourceRichEd->lineIndex(form.SourceRichEd->lineCount() / 2)
+                                   + 4);
+    paint(form);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QTest::keyClick(form.SourceRichEd, Qt::Key_X);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    form.SourceRichEd->setModified(false);
+}
+BENCHMARK(BM_KeyInTheMiddleOf10MBAsShown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A 10 MB page scrolled from top to bottom one screen at a time, each screen painted; with the
 // colours (1) and without them (0).
 void BM_Scroll10MBPageByPage(benchmark::State &state)
