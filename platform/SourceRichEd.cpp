@@ -83,7 +83,7 @@ SourceRichEd::SourceRichEd(QWidget *parent)
         }
     });
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this](int count) {
-        if (int(QString::number(count).size()) != d->marginDigits)
+        if (!d->loading && int(QString::number(count).size()) != d->marginDigits)
             d->placeMargin();
     });
     d->placeMargin();
@@ -122,7 +122,7 @@ void SourceRichEd::loadDocument(QTextDocument *document, std::string_view bytes)
 
 void SourceRichEd::load(QTextDocument *document,
                         std::string_view bytes,
-                        const std::function<void(int longestLine)> &beforeLayout)
+                        const std::function<void(int longestLine, int lines)> &beforeLayout)
 {
     ByteIndex *index = ByteIndex::of(document);
     std::vector<cp932::AlternateForm> alternates;
@@ -130,11 +130,16 @@ void SourceRichEd::load(QTextDocument *document,
     if (beforeLayout) {
         int longest = 0;
         int run = 0;
-        for (const QChar c : text) {
-            run = c == QLatin1Char('\r') || c == QLatin1Char('\n') ? 0 : run + 1;
+        int lines = 1; // as the document counts them: CR LF, CR and LF each end one
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            const bool lineEnd = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+            if (lineEnd && !(c == QLatin1Char('\n') && i > 0 && text[i - 1] == QLatin1Char('\r')))
+                ++lines;
+            run = lineEnd ? 0 : run + 1;
             longest = std::max(longest, run);
         }
-        beforeLayout(longest);
+        beforeLayout(longest, lines);
     }
     document->setUndoRedoEnabled(false);
     document->setPlainText(text);
@@ -208,8 +213,14 @@ void SourceRichEd::setText(std::string_view bytes)
 {
     ++d->quiet;
     d->loading = true;
-    load(document(), bytes, [this](int longest) { d->applyWrap(longest); });
+    // The wrap mode and the margin's width are settled before the text is laid out: changing
+    // either afterwards lays the whole text out again.
+    load(document(), bytes, [this](int longest, int lines) {
+        d->applyWrap(longest);
+        d->placeMargin(lines);
+    });
     d->loading = false;
+    d->placeMargin(); // nothing to do unless the document counts its lines otherwise
     setTextCursor(QTextCursor(document()));
     --d->quiet;
     d->noteSelection();

@@ -173,11 +173,11 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    // loadDocument, telling `beforeLayout` the length of the longest line before the document
-    // lays the text out.
+    // loadDocument, telling `beforeLayout` the length of the longest line and the number of
+    // lines before the document lays the text out.
     static void load(QTextDocument *document,
                      std::string_view bytes,
-                     const std::function<void(int longestLine)> &beforeLayout);
+                     const std::function<void(int longestLine, int lines)> &beforeLayout);
 
     class Private;
     class Margin;

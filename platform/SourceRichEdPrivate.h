@@ -216,7 +216,8 @@ public:
     // Where `block` is in the viewport, across its whole width; empty when it is not shown.
     QRect lineRect(const QTextBlock &block) const;
     int marginWidth() const;
-    void placeMargin();
+    // Sizes the margin for `lines` lines (-1: the document's) and places it beside the view.
+    void placeMargin(int lines = -1);
 
     SourceRichEd *const q;
     int repaintSuspended = 0;

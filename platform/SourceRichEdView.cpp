@@ -407,11 +407,13 @@ int SourceRichEd::Private::marginWidth() const
     return int(std::ceil(width));
 }
 
-void SourceRichEd::Private::placeMargin()
+void SourceRichEd::Private::placeMargin(int lines)
 {
     if (!margin)
         return;
-    marginDigits = std::max(2, int(QString::number(q->document()->blockCount()).size()));
+    if (lines < 0)
+        lines = q->document()->blockCount();
+    marginDigits = std::max(2, int(QString::number(lines).size()));
     const int width = marginWidth();
     if (q->viewportMargins().left() != width)
         q->setViewportMargins(width, 0, 0, 0);
