@@ -288,7 +288,7 @@ TEST(RunLimited, EndsTheWholeGroupWhenTheTimeIsUp)
 TEST(RunLimited, EndsProgramsInAContainerWhoseSessionIsLedFromOutside)
 {
     QProcess probe;
-    probe.start("unshare", {"--pid", "--fork", "--mount-proc", "true"});
+    probe.start("unshare", {"--pid", "--fork", "--kill-child", "--mount-proc", "true"});
     if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit
         || probe.exitCode() != 0)
         GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare): "
