@@ -358,7 +358,6 @@ void SourceRichEd::Private::markCaretLine()
     // text as a full-width selection: a line with a selection is drawn by a slower path of the
     // text layout, and the caret's line is the one typed on.
     const QTextBlock now = caretLine ? q->textCursor().block() : QTextBlock();
-    // A line of the page shown before has no place in this view.
     const QTextBlock before = markedCaretLine();
     if (now == before && !caretLineMark.isNull() == now.isValid())
         return;
