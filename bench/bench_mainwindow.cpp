@@ -182,9 +182,15 @@ void BM_Switch10MBPages(benchmark::State &state)
 }
 BENCHMARK(BM_Switch10MBPages)->Unit(benchmark::kMillisecond);
 
-// A key typed at the end of a 10 MB page, through the window's key handling, then painted; with
-// what the View menu shows by default (1), and with all of it off (0).
-void BM_KeyAtEndOf10MB(benchmark::State &state)
+// Keys typed on a 10 MB page through the window's key handling, each followed by a paint: with
+// what the View menu shows by default (range 1), or with all of it off (range 0).
+enum class KeyAt { End, Middle };
+enum class Repaint {
+    WholeView, // every line shown, for every key
+    AsShown,   // only what the key marked (the line typed on, the caret, the margin beside them),
+               // as the window's next update paints it
+};
+void typeKeys(benchmark::State &state, KeyAt where, Repaint repaint)
 {
     sandbox();
     shell::TMainForm form;
@@ -192,59 +198,38 @@ void BM_KeyAtEndOf10MB(benchmark::State &state)
     QCoreApplication::processEvents();
     if (state.range(0) == 0)
         showNothingBesidesTheText(form);
-    form.SourceRichEd->setText(tenMegabytes());
-    form.SourceRichEd->setSelStart(form.SourceRichEd->textLength() - 3); // before the last "}"
+    platform::SourceRichEd &editor = *form.SourceRichEd;
+    editor.setText(tenMegabytes());
+    editor.setSelStart(where == KeyAt::End ? editor.textLength() - 3 // before the last "}"
+                                           : editor.lineIndex(editor.lineCount() / 2) + 4);
     paint(form);
+    QCoreApplication::processEvents();
     for (auto _ : state) {
-        QTest::keyClick(form.SourceRichEd, Qt::Key_X);
-        paint(form);
+        QTest::keyClick(&editor, Qt::Key_X);
+        if (repaint == Repaint::WholeView)
+            paint(form);
+        else
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
-    form.SourceRichEd->setModified(false);
+    editor.setModified(false);
+}
+
+void BM_KeyAtEndOf10MB(benchmark::State &state)
+{
+    typeKeys(state, KeyAt::End, Repaint::WholeView);
 }
 BENCHMARK(BM_KeyAtEndOf10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The same key, with only the paint it causes on screen: what the editor marked for repainting
-// (the line typed on, the caret, the margin beside them), as the window's next update paints
-// it. The figure above repaints the whole view for every key and so counts every line shown.
 void BM_KeyAtEndOf10MBAsShown(benchmark::State &state)
 {
-    sandbox();
-    shell::TMainForm form;
-    form.show();
-    QCoreApplication::processEvents();
-    if (state.range(0) == 0)
-        showNothingBesidesTheText(form);
-    form.SourceRichEd->setText(tenMegabytes());
-    form.SourceRichEd->setSelStart(form.SourceRichEd->textLength() - 3); // before the last "}"
-    paint(form);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        QTest::keyClick(form.SourceRichEd, Qt::Key_X);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
-    form.SourceRichEd->setModified(false);
+    typeKeys(state, KeyAt::End, Repaint::AsShown);
 }
 BENCHMARK(BM_KeyAtEndOf10MBAsShown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// As above, in the middle of the text: the lines after the one typed on are many.
+// In the middle of the text, the lines after the one typed on are many.
 void BM_KeyInTheMiddleOf10MBAsShown(benchmark::State &state)
 {
-    sandbox();
-    shell::TMainForm form;
-    form.show();
-    QCoreApplication::processEvents();
-    if (state.range(0) == 0)
-        showNothingBesidesTheText(form);
-    form.SourceRichEd->setText(tenMegabytes());
-    form.SourceRichEd->setSelStart(form.SourceRichEd->lineIndex(form.SourceRichEd->lineCount() / 2)
-                                   + 4);
-    paint(form);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        QTest::keyClick(form.SourceRichEd, Qt::Key_X);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
-    form.SourceRichEd->setModified(false);
+    typeKeys(state, KeyAt::Middle, Repaint::AsShown);
 }
 BENCHMARK(BM_KeyInTheMiddleOf10MBAsShown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
