@@ -211,7 +211,8 @@ public:
     void updateHighlights();
     void markCaretLine();
     void keepCaretLineShaped();
-    QTextBlock markedCaretLine() const; // the line highlighted in this view; invalid: none
+    // The line `at` is in when it is a line of the page shown; invalid otherwise.
+    QTextBlock shownLine(const QTextCursor &at) const;
     void findBracket();
     // Where `block` is in the viewport, across its whole width; empty when it is not shown.
     QRect lineRect(const QTextBlock &block) const;

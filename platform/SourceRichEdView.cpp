@@ -344,12 +344,12 @@ QRect SourceRichEd::Private::lineRect(const QTextBlock &block) const
     return QRect(0, int(std::floor(r.top())), q->viewport()->width(), int(std::ceil(r.height())));
 }
 
-QTextBlock SourceRichEd::Private::markedCaretLine() const
+QTextBlock SourceRichEd::Private::shownLine(const QTextCursor &at) const
 {
     // A null cursor has no document to ask for; one of another page has no place in this view.
-    if (caretLineMark.isNull() || caretLineMark.document() != q->document())
+    if (at.isNull() || at.document() != q->document())
         return {};
-    return caretLineMark.block();
+    return at.block();
 }
 
 void SourceRichEd::Private::markCaretLine()
@@ -358,7 +358,7 @@ void SourceRichEd::Private::markCaretLine()
     // text as a full-width selection: a line with a selection is drawn by a slower path of the
     // text layout, and the caret's line is the one typed on.
     const QTextBlock now = caretLine ? q->textCursor().block() : QTextBlock();
-    const QTextBlock before = markedCaretLine();
+    const QTextBlock before = shownLine(caretLineMark);
     if (now == before && !caretLineMark.isNull() == now.isValid())
         return;
     if (const QRect old = lineRect(before); !old.isEmpty())
@@ -378,9 +378,7 @@ void SourceRichEd::Private::keepCaretLineShaped()
     // layout (the next keystroke on it) on. Any other line lets them go, as keeping them costs
     // some bytes for each character; long lines keep theirs in any case.
     const QTextBlock now = q->textCursor().block();
-    const QTextBlock before = shapedLine.isNull() || shapedLine.document() != q->document()
-                                  ? QTextBlock()
-                                  : shapedLine.block();
+    const QTextBlock before = shownLine(shapedLine);
     if (now == before)
         return;
     if (before.isValid() && before.length() <= kKeptLayoutLength
@@ -428,7 +426,7 @@ void SourceRichEd::paintEvent(QPaintEvent *event)
 {
     d->colourVisible();
     if (d->caretLine) {
-        const QRect line = d->lineRect(d->markedCaretLine()).intersected(event->rect());
+        const QRect line = d->lineRect(d->shownLine(d->caretLineMark)).intersected(event->rect());
         if (!line.isEmpty())
             QPainter(viewport()).fillRect(line, colors::toQColor(d->palette().caretLine));
     }
