@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 
 namespace shell {
 
@@ -387,6 +388,10 @@ void TMainForm::FormShow()
     // opened (the command-line file keeps the main page, which its step empties first), into a
     // window that has its settings, its recent files and change tracking.
     m_journal->StartJournal(home);
+
+    // The first compile finds the compiler warm. Its JVM starts once the window is up and drawn,
+    // so that it takes nothing from the start-up.
+    QTimer::singleShot(1000, this, [this] { guarded([&] { m_java->WarmUp(); }); });
 }
 
 void TMainForm::OpenCommandLineFile(const std::vector<std::string> &arguments)

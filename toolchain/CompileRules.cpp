@@ -77,9 +77,10 @@ bool ReportCanCompile(QWidget *owner, CompileCheck check)
     return false;
 }
 
-std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile)
+std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile,
+                                        const platform::FilePath &sourceRoot)
 {
-    std::string folder = sourceFile.folder().native();
+    std::string folder = (sourceRoot.isEmpty() ? sourceFile.folder() : sourceRoot).native();
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (folder.empty() || folder.find(':') != std::string::npos)
@@ -106,10 +107,11 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
 
 CompileResult CompileSource(const platform::FilePath &binDir,
                             const platform::FilePath &sourceFile,
-                            CompileServer *server)
+                            CompileServer *server,
+                            const platform::FilePath &sourceRoot)
 {
     const platform::FilePath javac = JavacPath(binDir);
-    const std::vector<std::string> arguments = JavacArguments(sourceFile);
+    const std::vector<std::string> arguments = JavacArguments(sourceFile, sourceRoot);
     if (server) {
         if (auto answer = server->Compile(binDir, arguments))
             return EvaluateCompile(*answer, javac);
@@ -128,6 +130,10 @@ std::string CompileDoneText()
 std::string CompileErrorsText()
 {
     return "終了 :             エラーがあります。"_sj;
+}
+std::string JavacDirectStatus()
+{
+    return "コンパイルサーバーが応答しないため、javac で直接コンパイルしています。"_sj;
 }
 
 } // namespace toolchain

@@ -40,11 +40,13 @@ MessageText CanCompileMessage(CompileCheck check);
 // Shows the warning for a failed precondition; true when the compile may go on.
 bool ReportCanCompile(QWidget *owner, CompileCheck check);
 
-// javac's arguments: the sources are CP932, which javac does not assume by itself; the file's
-// folder is the source path, so that classes in files beside it are found and compiled with it.
+// javac's arguments: the sources are CP932, which javac does not assume by itself; the source
+// path is `sourceRoot` (the folder of the file's package root; empty: the file's folder), so
+// that classes in files beside it and in its package's folders are found and compiled with it.
 // The file stays one argument even when its path holds blanks. A folder whose name holds the
 // path separator ":" cannot be a source path: the file is then compiled alone.
-std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile);
+std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile,
+                                        const platform::FilePath &sourceRoot = {});
 // javac runs in the root folder.
 inline const platform::FilePath kCompileFolder = platform::FilePath::fromNative("/");
 
@@ -64,11 +66,14 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
 // given and it answers, else with the javac process.
 CompileResult CompileSource(const platform::FilePath &binDir,
                             const platform::FilePath &sourceFile,
-                            CompileServer *server = nullptr);
+                            CompileServer *server = nullptr,
+                            const platform::FilePath &sourceRoot = {});
 
 // The status window's texts.
 std::string CompileWaitText();
 std::string CompileDoneText();
 std::string CompileErrorsText();
+// Status panel 3 while the warm compile server is down and javac compiles.
+std::string JavacDirectStatus();
 
 } // namespace toolchain

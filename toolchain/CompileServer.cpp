@@ -8,8 +8,11 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace toolchain {
 
@@ -23,6 +26,37 @@ constexpr int kSystemError = 3;
 // A server nobody asks anything ends after this many seconds.
 constexpr int kIdleSeconds = 600;
 constexpr std::size_t kChunk = 16383;
+// However busy a server keeps, an answer that takes longer is left to javac.
+constexpr std::chrono::minutes kAnswerLimit(2);
+// How often a waiting compile looks whether the server works.
+constexpr std::chrono::milliseconds kLivenessPeriod(500);
+// The pause before the next try grows with each failure in a row, up to this.
+constexpr std::chrono::minutes kLongestPause(5);
+
+// The processor time a process has spent, in clock ticks; -1 when it cannot be read (it ended).
+long long processorTicks(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text))
+        return -1;
+    // The command's name, in parentheses, may hold blanks and parentheses: the fields after it
+    // begin after the last ")". utime and stime are the 14th and 15th fields, the 12th and 13th
+    // after the name.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 1 && field == "T")
+            return -1; // stopped: it cannot work, whatever it spent before
+        if (i >= 12)
+            ticks += std::atoll(field.c_str());
+    }
+    return fields ? ticks : -1;
+}
 
 void appendNumber(std::string &out, std::uint32_t value)
 {
@@ -71,9 +105,9 @@ std::optional<ServerLaunch> CompileServer::DefaultLaunch(const platform::FilePat
                          std::to_string(kIdleSeconds)}};
 }
 
-CompileServer::CompileServer(Launcher launcher, std::chrono::milliseconds answerLimit)
+CompileServer::CompileServer(Launcher launcher, std::chrono::milliseconds silenceLimit)
     : m_launcher(std::move(launcher))
-    , m_answerLimit(answerLimit)
+    , m_silenceLimit(silenceLimit)
 {}
 
 CompileServer::~CompileServer()
@@ -122,6 +156,8 @@ void CompileServer::Start(const platform::FilePath &binDir)
         return;
     if (m_process && m_identity == identity && m_process->state() != QProcess::NotRunning)
         return;
+    if (m_failures > 0 && std::chrono::steady_clock::now() < m_retryAt)
+        return;
     Stop();
     const std::optional<ServerLaunch> launch = m_launcher(binDir);
     if (!launch) {
@@ -133,11 +169,17 @@ void CompileServer::Start(const platform::FilePath &binDir)
     m_process->setStandardInputFile(QString()); // requests come through a pipe
     m_process->setStandardErrorFile(QProcess::nullDevice());
     m_identity = identity;
+    m_startedAt = std::chrono::steady_clock::now();
     m_process->start();
 }
 
-bool CompileServer::ReadAtLeast(std::size_t count, std::chrono::steady_clock::time_point deadline)
+bool CompileServer::ReadAtLeast(std::size_t count,
+                                std::chrono::steady_clock::time_point since,
+                                std::chrono::steady_clock::time_point deadline)
 {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastSign = since; // the last time the server wrote or worked
+    long long ticks = processorTicks(Pid());
     for (;;) {
         const QByteArray more = m_process->readAllStandardOutput();
         m_buffer.append(more.constData(), std::size_t(more.size()));
@@ -145,17 +187,25 @@ bool CompileServer::ReadAtLeast(std::size_t count, std::chrono::steady_clock::ti
             return true;
         if (m_process->state() == QProcess::NotRunning)
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        const Clock::time_point now = Clock::now();
+        if (!more.isEmpty())
+            lastSign = now;
+        const long long nowTicks = processorTicks(Pid());
+        if (nowTicks >= 0 && nowTicks != ticks)
+            lastSign = now;
+        ticks = nowTicks;
+        const Clock::time_point giveUp = std::min(deadline, lastSign + m_silenceLimit);
+        if (now >= giveUp)
             return false;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::min(giveUp - now, Clock::duration(kLivenessPeriod)));
         QEventLoop loop;
         QObject::connect(m_process.get(),
                          &QProcess::readyReadStandardOutput,
                          &loop,
                          &QEventLoop::quit);
         QObject::connect(m_process.get(), &QProcess::stateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(left, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::max(wait, std::chrono::milliseconds(1)), &loop, &QEventLoop::quit);
         if (m_process->bytesAvailable() == 0 && m_process->state() != QProcess::NotRunning)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
@@ -168,8 +218,15 @@ bool CompileServer::EnsureRunning(const platform::FilePath &binDir, const std::s
         return false;
     if (m_ready)
         return true;
-    const auto deadline = std::chrono::steady_clock::now() + m_answerLimit;
-    if (!ReadAtLeast(kGreetingSize, deadline) || m_buffer.compare(0, kGreetingSize, kReady) != 0) {
+    // A server that started in the background has been working since it started.
+    const auto since = std::max(m_startedAt, std::chrono::steady_clock::now() - m_silenceLimit);
+    if (!ReadAtLeast(kGreetingSize, since, m_startedAt + kAnswerLimit)) {
+        // Killed, stopped or hung while it started: another may well come up.
+        Fail();
+        return false;
+    }
+    if (m_buffer.compare(0, kGreetingSize, kReady) != 0) {
+        // It started and says it cannot compile, or is no server at all.
         m_failedJdk = identity;
         Stop();
         return false;
@@ -182,6 +239,13 @@ bool CompileServer::EnsureRunning(const platform::FilePath &binDir, const std::s
 void CompileServer::Fail()
 {
     Stop();
+    // The first failure is tried again at the next compile; then after 10 s, 20 s, 40 s ...
+    ++m_failures;
+    const auto pause = m_failures <= 1
+                           ? std::chrono::seconds(0)
+                           : std::chrono::seconds(10) * (1 << std::min(m_failures - 2, 5));
+    m_retryAt = std::chrono::steady_clock::now()
+                + std::min<std::chrono::steady_clock::duration>(pause, kLongestPause);
 }
 
 std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
@@ -192,6 +256,8 @@ std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
         Stop();
     if (m_process && m_process->state() == QProcess::NotRunning)
         Stop(); // ended while idle; started again below
+    if (!m_process && m_failures > 0 && std::chrono::steady_clock::now() < m_retryAt)
+        return std::nullopt; // it failed a moment ago
     if (!EnsureRunning(binDir, identity))
         return std::nullopt;
 
@@ -206,14 +272,17 @@ std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
         Fail();
         return std::nullopt;
     }
-    const auto deadline = std::chrono::steady_clock::now() + m_answerLimit;
-    if (!ReadAtLeast(8, deadline)) {
+    // Silence is counted from the request's last byte, once the pipe took it.
+    m_process->waitForBytesWritten(int(m_silenceLimit.count()));
+    const auto sent = std::chrono::steady_clock::now();
+    const auto deadline = sent + kAnswerLimit;
+    if (!ReadAtLeast(8, sent, deadline)) {
         Fail();
         return std::nullopt;
     }
     const int status = int(readNumber(m_buffer));
     const std::size_t length = readNumber(std::string_view(m_buffer).substr(4));
-    if (status < 0 || status >= kSystemError || !ReadAtLeast(8 + length, deadline)
+    if (status < 0 || status >= kSystemError || !ReadAtLeast(8 + length, sent, deadline)
         || m_buffer.size() != 8 + length) {
         Fail();
         return std::nullopt;
@@ -228,6 +297,7 @@ std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
         result.output += chunk.substr(0, chunk.find('\0'));
     }
     m_buffer.clear();
+    m_failures = 0;
     return result;
 }
 

@@ -24,10 +24,13 @@ struct ServerLaunch
 // java/compiler), so that a compile does not pay for starting a JVM and loading javac. It answers
 // as javac would: the same exit status and the same output bytes for the same arguments.
 //
-// It never decides a compile: when it cannot answer (it does not start, dies, takes longer than
-// the answer limit, says nothing sensible, the JDK changed under it), Compile() gives none and the
-// caller runs javac itself. The server is then ended and started again at a later compile; a JDK
-// whose server never came up is not tried again until it changes. Its input is a pipe from
+// It never decides a compile: when it cannot answer (it does not start, dies, falls silent, says
+// nothing sensible, the JDK changed under it), Compile() gives none and the caller runs javac
+// itself. A server that is alive works: it writes or spends processor time. One that does neither
+// for the silence limit (stopped, hung) is given up, so a compile never waits long for it.
+// A server that died or fell silent is ended and tried again at the next compile, then after
+// growing pauses while it keeps failing; a JDK whose server cannot compile at all (no launch, no
+// compiler, a wrong greeting) is not tried again until it changes. Its input is a pipe from
 // Quorva: it ends when that closes, which is when Quorva ends in whatever way.
 class CompileServer
 {
@@ -40,8 +43,10 @@ public:
     // announces as it starts).
     static std::optional<ServerLaunch> DefaultLaunch(const platform::FilePath &binDir);
 
+    // `silenceLimit`: how long a server may go without writing or working before it is given
+    // up, counted from the request's last byte or the start of the server.
     explicit CompileServer(Launcher launcher = DefaultLaunch,
-                           std::chrono::milliseconds answerLimit = std::chrono::seconds(30));
+                           std::chrono::milliseconds silenceLimit = std::chrono::seconds(5));
     ~CompileServer(); // ends the server
     CompileServer(const CompileServer &) = delete;
     CompileServer &operator=(const CompileServer &) = delete;
@@ -58,6 +63,9 @@ public:
     void Stop();
     // The process id of the running server; 0 when none runs.
     long Pid() const;
+    // True from a failure of the server (it died, fell silent or could not start) until it next
+    // answers: compiles meanwhile go to javac.
+    bool Down() const { return m_failures > 0; }
 
 private:
     struct Server;
@@ -65,13 +73,19 @@ private:
     // environment javac reads changes.
     static std::string JdkIdentity(const platform::FilePath &binDir);
     bool EnsureRunning(const platform::FilePath &binDir, const std::string &identity);
-    // Reads from the server until `count` bytes are there; false when it ended or the time ran
-    // out first.
-    bool ReadAtLeast(std::size_t count, std::chrono::steady_clock::time_point deadline);
+    // Reads from the server until `count` bytes are there; false when it ended, fell silent for
+    // the silence limit from `since`, or `deadline` passed first.
+    bool ReadAtLeast(std::size_t count,
+                     std::chrono::steady_clock::time_point since,
+                     std::chrono::steady_clock::time_point deadline);
+    // Ends a server that failed and sets when the next one may be tried.
     void Fail();
 
     Launcher m_launcher;
-    std::chrono::milliseconds m_answerLimit;
+    std::chrono::milliseconds m_silenceLimit;
+    std::chrono::steady_clock::time_point m_startedAt; // of the running server
+    int m_failures = 0; // failures in a row since the server last answered
+    std::chrono::steady_clock::time_point m_retryAt; // no server is started before
     std::unique_ptr<QProcess> m_process;
     std::string m_identity;  // of the JDK the server runs on
     bool m_ready = false;    // the server said it can compile

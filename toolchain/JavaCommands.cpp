@@ -15,6 +15,7 @@
 #include "toolchain/CompileServer.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/Html.h"
+#include "toolchain/MainSource.h"
 #include "toolchain/RunMessages.h"
 #include "toolchain/RunScript.h"
 #include "toolchain/SampleView.h"
@@ -97,16 +98,39 @@ void JavaCommands::ToolMenuDoClick()
 
 bool JavaCommands::CanCompile()
 {
-    return ReportCanCompile(m_host.dialogOwner(),
-                            toolchain::CanCompile(m_pages.PageHasText(0),
-                                                  m_host.binDir(),
-                                                  m_pages.CurrentFile()));
+    if (!ReportCanCompile(m_host.dialogOwner(),
+                          toolchain::CanCompile(m_pages.PageHasText(0),
+                                                m_host.binDir(),
+                                                m_pages.CurrentFile())))
+        return false;
+    // Compiled elsewhere than its package's folders, its class would be put where no run finds it.
+    const MainClassPlace place = PlaceMainClass(m_pages.CurrentFile(), m_pages.PageLines(0));
+    if (place.fits)
+        return true;
+    platform::messageBox(m_host.dialogOwner(),
+                         PackageMismatchText(place, m_pages.CurrentFile()),
+                         "ファイルエラー"_sj,
+                         platform::MsgButtons::OK,
+                         platform::MsgIcon::Warning);
+    return false;
+}
+
+int JavaCommands::ProgramTypeToRun() const
+{
+    return TypeToRun(m_host.programType(), DetectProgramKind(m_pages.PageLines(0)));
+}
+
+void JavaCommands::SayProgramType(int type)
+{
+    if (type != m_host.programType())
+        m_host.setStatus(RunAsOtherTypeStatus(type));
 }
 
 void JavaCommands::CompileAndRun(bool run)
 {
     platform::FilePath &htmlFile = m_files.HtmlFile();
-    if (run && m_host.programType() == 0) {
+    const int programType = run ? ProgramTypeToRun() : m_host.programType();
+    if (run && programType == 0) {
         THtmlForm chooser(htmlFile);
         if (!htmlFile.isEmpty())
             chooser.showHtmlFile(htmlFile);
@@ -116,6 +140,7 @@ void JavaCommands::CompileAndRun(bool run)
 
     if (!CompileMainPage(run) || !run)
         return;
+    SayProgramType(programType);
 
     const platform::FilePath &currentFile = m_pages.CurrentFile();
     // What the program's errors are read against, as it was run: the user may open another
@@ -123,15 +148,18 @@ void JavaCommands::CompileAndRun(bool run)
     const platform::FilePath mainFile = currentFile;
     const std::vector<std::string> mainSource = m_pages.PageLines(0);
     const platform::FilePath batchPath = BatchPathAt(int(m_running.size()));
+    const MainClassPlace place = PlaceMainClass(currentFile, mainSource);
     RunRequest request;
     request.BinDir = m_host.binDir();
     request.CurrentFile = currentFile;
-    request.CurrentDir = m_pages.CurrentDir();
+    // An application in a package runs from its package root; an applet's page is beside it.
+    request.CurrentDir = programType == 0 ? m_pages.CurrentDir() : place.root;
+    request.Package = place.packageName;
     request.HtmlFile = htmlFile;
     request.BatchPath = batchPath;
     request.PifPath = batchPath == m_batchPath ? m_pifPath : batchPath.withExtension(".pif");
     request.RetFile = m_retFile;
-    request.ProgramType = m_host.programType();
+    request.ProgramType = programType;
 
     if (!m_watcher) {
         m_watcher = std::make_unique<QFileSystemWatcher>();
@@ -171,6 +199,16 @@ void JavaCommands::SetWarmCompile(bool on)
     m_warmCompile = on;
     if (!on)
         m_server.reset();
+}
+
+void JavaCommands::ShowServerState()
+{
+    const bool down = m_warmCompile && m_server && m_server->Down();
+    if (down)
+        m_host.setStatus(JavacDirectStatus());
+    else if (m_serverDownShown)
+        m_host.setStatus({});
+    m_serverDownShown = down;
 }
 
 void JavaCommands::WarmUp()
@@ -214,9 +252,12 @@ bool JavaCommands::CompileMainPage(bool quiet)
 
     if (m_warmCompile && !m_server)
         m_server = std::make_unique<CompileServer>();
-    const CompileResult result = CompileSource(m_host.binDir(),
-                                               currentFile,
-                                               m_warmCompile ? m_server.get() : nullptr);
+    const CompileResult result
+        = CompileSource(m_host.binDir(),
+                        currentFile,
+                        m_warmCompile ? m_server.get() : nullptr,
+                        PlaceMainClass(currentFile, m_pages.PageLines(0)).root);
+    ShowServerState();
     if (result.firstError >= 0) {
         ParseCompilerMessage(result.lines[std::size_t(result.firstError)]);
     } else {
@@ -247,6 +288,8 @@ bool JavaCommands::CompileMainPage(bool quiet)
         status->hide();
     else
         status->finish(result.hasErrors ? CompileErrorsText() : CompileDoneText());
+    // Last: moving to an error may have changed the status bar.
+    ShowServerState();
     m_host.processMessages();
     return !result.hasErrors;
 }
@@ -419,7 +462,8 @@ void JavaCommands::ToolMenuSamplesClick()
                              platform::MsgButtons::OK,
                              platform::MsgIcon::Warning);
     };
-    if (m_host.programType() == 0) {
+    const int programType = ProgramTypeToRun();
+    if (programType == 0) {
         warn("サンプルで確かめられるのはアプリケーションだけです。     "_sj);
         return;
     }
@@ -430,6 +474,7 @@ void JavaCommands::ToolMenuSamplesClick()
     }
     if (!CompileMainPage(true))
         return;
+    SayProgramType(programType);
 
     const platform::FilePath folder = SamplesFolder(currentFile);
     const std::vector<Sample> samples = FindSamples(folder, platform::files::folderEntries(folder));
@@ -456,17 +501,22 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
 {
     // Read against the program as it was compiled: the user may edit or open files meanwhile.
     const platform::FilePath mainFile = m_pages.CurrentFile();
-    const platform::FilePath folder = m_pages.CurrentDir();
     const std::vector<std::string> mainSource = m_pages.PageLines(0);
+    // A class in a package runs from its package root, as Run runs it.
+    const MainClassPlace place = PlaceMainClass(mainFile, mainSource);
+    const platform::FilePath folder = place.root;
     const platform::FilePath java = m_host.binDir() / "java";
     // The JVM's default encoding follows the locale (ASCII under the C locale, where every other
     // character is printed as "?"): outputs and inputs are UTF-8 whatever the locale.
-    const std::vector<std::string> arguments{"-Dfile.encoding=UTF-8",
-                                             "-Dsun.stdout.encoding=UTF-8",
-                                             "-Dsun.stderr.encoding=UTF-8",
-                                             "-Dstdout.encoding=UTF-8",
-                                             "-Dstderr.encoding=UTF-8",
-                                             RunArgument(false, mainFile, {})};
+    std::vector<std::string> arguments{"-Dfile.encoding=UTF-8",
+                                       "-Dsun.stdout.encoding=UTF-8",
+                                       "-Dsun.stderr.encoding=UTF-8",
+                                       "-Dstdout.encoding=UTF-8",
+                                       "-Dstderr.encoding=UTF-8"};
+    for (std::string &argument :
+         MainClassArguments(place.packageName.empty() ? platform::FilePath() : place.root,
+                            QualifiedClassName(place.packageName, RunArgument(false, mainFile, {}))))
+        arguments.push_back(std::move(argument));
     const auto exists = [](const platform::FilePath &file) {
         return platform::paths::fileExists(file);
     };

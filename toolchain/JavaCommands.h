@@ -98,6 +98,11 @@ public:
     const platform::FilePath &BatchPath() const { return m_batchPath; }
 
 private:
+    // The program type the main page runs as: the tool bar's, unless the source plainly is the
+    // other kind.
+    int ProgramTypeToRun() const;
+    // Says in the status bar when the program runs as another type than the tool bar's.
+    void SayProgramType(int type);
     // Saves and compiles the main page; false when javac reported errors. `quiet`: a compile
     // that succeeds closes its status window (a run follows).
     bool CompileMainPage(bool quiet);
@@ -109,6 +114,8 @@ private:
     // Selects the line in the file's page, opening the file when no page holds it.
     void GoToPosition();
     void UpdateStopCommand();
+    // Says in the status bar while compiles go to javac because the warm server is down.
+    void ShowServerState();
     // The script of a run started while `depth` runs wait already.
     platform::FilePath BatchPathAt(int depth) const;
 
@@ -132,6 +139,7 @@ private:
     bool m_stopEnabled = false;
     bool m_warmCompile = true;
     std::unique_ptr<CompileServer> m_server;
+    bool m_serverDownShown = false;
 
     // What one sample's run gave, for its view.
     struct SampleOutcome

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "toolchain/CompilerMessages.h"
+#include "toolchain/MainSource.h"
 
 #include <cctype>
 #include <map>
@@ -254,7 +255,9 @@ PaneMessage MainClassMessage(const LauncherError &error,
                              const platform::FilePath &mainFile,
                              std::string_view launcherText)
 {
+    // The launcher names a class in a package by its qualified name, the source by its own.
     const std::string name = platform::cp932::fromLocal(error.className);
+    const std::string simpleName = name.substr(name.rfind('.') + 1);
     const std::string file = mainFile.fileName().toText();
     const auto declared = [&](const std::string &className) -> const SourceOutline::Declared * {
         for (const SourceOutline::Declared &c : source.classes) {
@@ -263,7 +266,7 @@ PaneMessage MainClassMessage(const LauncherError &error,
         }
         return nullptr;
     };
-    const SourceOutline::Declared *own = declared(name);
+    const SourceOutline::Declared *own = declared(simpleName);
     const int classLine = own ? own->line
                               : (source.classes.empty() ? 1 : source.classes.front().line);
     const std::string mainForm = "public static void main(String[] args)";
@@ -273,17 +276,15 @@ PaneMessage MainClassMessage(const LauncherError &error,
     case LauncherProblem::ClassNotFound: {
         const SourceOutline::Declared *sameLetters = nullptr;
         for (const SourceOutline::Declared &c : source.classes) {
-            if (QString::compare(platform::toQt(c.name), platform::toQt(name), Qt::CaseInsensitive)
+            if (QString::compare(platform::toQt(c.name),
+                                 platform::toQt(simpleName),
+                                 Qt::CaseInsensitive)
                 == 0)
                 sameLetters = &c;
         }
-        if (source.packageLine > 0) {
-            text = file + " には package 文があるため、クラス "_sj + name
-                   + " を実行できません。package の行を消してから実行してください。"_sj;
-            line = source.packageLine;
-        } else if (!own && sameLetters) {
+        if (!own && sameLetters) {
             text = "クラス名 "_sj + sameLetters->name + " とファイル名 "_sj + file
-                   + " の大文字・小文字が違います。クラス名をファイル名と同じ "_sj + name
+                   + " の大文字・小文字が違います。クラス名をファイル名と同じ "_sj + simpleName
                    + " にしてください。"_sj;
             line = sameLetters->line;
         } else if (!own && !source.classes.empty()) {
@@ -291,11 +292,11 @@ PaneMessage MainClassMessage(const LauncherError &error,
             for (const SourceOutline::Declared &c : source.classes)
                 names += (names.empty() ? "" : ", ") + c.name;
             text = file + " にはクラス "_sj + name + " がありません (あるのは "_sj + names
-                   + ")。main メソッドのあるクラスの名前を、ファイル名と同じ "_sj + name
+                   + ")。main メソッドのあるクラスの名前を、ファイル名と同じ "_sj + simpleName
                    + " にしてください。"_sj;
             line = classLine;
         } else if (!own) {
-            text = file + " にはクラスがありません。class "_sj + name
+            text = file + " にはクラスがありません。class "_sj + simpleName
                    + " { ... } を書いてください。"_sj;
         } else {
             text = "クラス "_sj + name
@@ -345,7 +346,7 @@ std::vector<PaneMessage> RunErrorMessages(
 {
     const LauncherError launcher = ReadLauncherError(errors);
     if (launcher.problem == LauncherProblem::None)
-        return StackTraceMessages(errors, mainFile.folder(), fileExists);
+        return StackTraceMessages(errors, PlaceMainClass(mainFile, mainSource).root, fileExists);
     std::vector<PaneMessage> messages;
     const std::vector<std::string_view> lines = splitLines(errors.substr(launcher.lineEnd));
     messages.push_back(MainClassMessage(launcher,

@@ -64,14 +64,16 @@ struct SourceOutline
 SourceOutline OutlineSource(const std::vector<std::string> &lines);
 
 // The pane's item that says in Japanese what keeps `mainFile` from running, leading to the line
-// at fault, with the launcher's own message as what it is explained by.
+// at fault, with the launcher's own message as what it is explained by. The launcher's class
+// name may be qualified ("app.Main"): the source's classes are matched by its last part.
 PaneMessage MainClassMessage(const LauncherError &error,
                              const SourceOutline &source,
                              const platform::FilePath &mainFile,
                              std::string_view launcherText);
 
 // All the pane's items for a run whose error stream was `errors`: the main class's problem when
-// the launcher had one, followed by the launcher's lines; else the stack traces.
+// the launcher had one, followed by the launcher's lines; else the stack traces, their files
+// looked for under the folder of the main class's package root.
 std::vector<PaneMessage> RunErrorMessages(
     std::string_view errors,
     const platform::FilePath &mainFile,

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
+#include "toolchain/MainSource.h"
 #include "toolchain/ProcessLaunch.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,10 @@ std::string RunScriptText(const RunScriptParams &p)
     const std::string agent = p.CaptureAgent.isEmpty()
                                   ? std::string()
                                   : "-javaagent:" + ShellQuote(p.CaptureAgent.native()) + " ";
+    const std::string classPath = p.ClassPath.isEmpty()
+                                      ? std::string()
+                                      : "-cp " + ShellQuote(withoutTrailingSlash(p.ClassPath))
+                                            + " ";
     // The shell's own report of a killed job ("Killed") goes to /dev/null: the script says it.
     // The record is renamed into place, so a record that is there is whole.
     const std::string pidFile = ShellQuote(p.PidFile.native());
@@ -72,7 +77,7 @@ std::string RunScriptText(const RunScriptParams &p)
          "echo \"$pid $group $session\" > "
          + pidNew + " && mv -f " + pidNew + " " + pidFile + "; QUORVA_ERROR_LOG="
          + ShellQuote(p.ErrorLog.native()) + "; export QUORVA_ERROR_LOG; exec "
-         + (p.applet ? std::string("appletviewer ") : "java " + agent)
+         + (p.applet ? std::string("appletviewer ") : "java " + classPath + agent)
          + "\"$1\" 2>&4 4>&-); } 4>&2 2>/dev/null");
     line("status=$?; rm -f " + pidFile + " " + pidNew + "; trap - INT; set +m 2>/dev/null");
     line("case $status in 130) echo; echo 'プログラムを中断しました。';; "
@@ -122,6 +127,14 @@ std::string RunArgument(bool applet,
     if (applet && name.starts_with('-'))
         name.insert(0, "./");
     return name;
+}
+
+std::vector<std::string> MainClassArguments(const platform::FilePath &classPath,
+                                            const std::string &className)
+{
+    if (classPath.isEmpty())
+        return {className};
+    return {"-cp", withoutTrailingSlash(classPath), className};
 }
 
 bool IsJavaClassName(std::string_view name)
@@ -243,11 +256,12 @@ RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
         return {};
     }
     const bool applet = r.ProgramType == 0;
-    const std::string argument = RunArgument(applet, r.CurrentFile, r.HtmlFile);
-    if (!applet && !IsJavaClassName(argument)) {
+    const std::string name = RunArgument(applet, r.CurrentFile, r.HtmlFile);
+    if (!applet && !IsJavaClassName(name)) {
         warn(NotAClassNameText(r.CurrentFile), RunErrorTitle());
         return {};
     }
+    const std::string argument = applet ? name : QualifiedClassName(r.Package, name);
     const platform::FilePath errorLog = ErrorLogPath(r.BatchPath);
     const platform::FilePath pidFile = PidFilePath(r.BatchPath);
     WriteRunScript(r.BatchPath,
@@ -258,7 +272,9 @@ RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
                                   .applet = applet,
                                   .ErrorLog = errorLog,
                                   .PidFile = pidFile,
-                                  .CaptureAgent = CaptureAgentPath()}));
+                                  .CaptureAgent = CaptureAgentPath(),
+                                  .ClassPath = applet || r.Package.empty() ? platform::FilePath()
+                                                                           : r.CurrentDir}));
     if (applet && !platform::paths::fileExists(r.HtmlFile)) {
         warn(MissingHtmlText(r.HtmlFile), RunErrorTitle());
         platform::paths::deleteFile(r.BatchPath);

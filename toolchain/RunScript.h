@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -26,6 +27,7 @@ struct RunScriptParams
     platform::FilePath ErrorLog;     // receives a copy of the program's error stream
     platform::FilePath PidFile;      // "pid group session" of the program while it runs
     platform::FilePath CaptureAgent; // the Java agent that copies the error stream; none: empty
+    platform::FilePath ClassPath;    // java's class path; empty: java's own (as without -cp)
 };
 
 // The script's text in the terminal's encoding (UTF-8), LF line ends, with every path as the file
@@ -50,6 +52,11 @@ void WriteRunScript(const platform::FilePath &path, const std::string &text);
 std::string RunArgument(bool applet,
                         const platform::FilePath &currentFile,
                         const platform::FilePath &htmlFile);
+
+// java's arguments that name the main class `className` (qualified), whose classes are under
+// `classPath`: "-cp", the folder, the name; the name alone when `classPath` is empty.
+std::vector<std::string> MainClassArguments(const platform::FilePath &classPath,
+                                            const std::string &className);
 
 // True when `name` (UTF-8) can name a Java class: a Java identifier that is not a keyword, a
 // literal or a name Java keeps from being a type name.
@@ -90,6 +97,10 @@ struct RunRequest
     platform::FilePath PifPath;
     std::string RetFile;
     int ProgramType = 1; // 0 applet; anything else application
+    // The main class's package (the file system's bytes, "app.util"); empty: the unnamed
+    // package. An application in a package runs from CurrentDir, its package root, which is then
+    // its class path.
+    std::string Package;
 };
 
 // What a run left for the message pane.

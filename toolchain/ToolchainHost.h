@@ -2,6 +2,8 @@
 
 #include "platform/FilePath.h"
 
+#include <string>
+
 class QWidget;
 
 namespace toolchain {
@@ -16,6 +18,8 @@ public:
     virtual int programType() const = 0;           // 0 applet; anything else application
     virtual platform::FilePath binDir() const = 0; // the JDK's bin folder; empty when not set
     virtual void processMessages() = 0;
+    // Status panel 3 (CP932).
+    virtual void setStatus(const std::string &text) = 0;
     // The Stop command (menu item and tool bar button): enabled exactly while a program runs.
     virtual void setStopEnabled(bool enabled) = 0;
 };

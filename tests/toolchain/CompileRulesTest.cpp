@@ -95,6 +95,12 @@ TEST(JavacCommand, TheFilesFolderIsTheSourcePathAndAPathWithBlanksOneArgument)
     };
     for (const auto &c : cases)
         EXPECT_EQ(JavacArguments(fp(c.file)), c.arguments) << c.file;
+
+    // A file in a package: the package's root is the source path.
+    EXPECT_EQ(JavacArguments(fp("/w/app/util/Main.java"), fp("/w/")),
+              (Args{"-encoding", "windows-31j", "-sourcepath", "/w", "/w/app/util/Main.java"}));
+    EXPECT_EQ(JavacArguments(fp("/a:b/app/Main.java"), fp("/a:b/")),
+              (Args{"-encoding", "windows-31j", "/a:b/app/Main.java"}));
 }
 
 TEST(EvaluateCompile, ErrorsExactlyWhenJavacFails)

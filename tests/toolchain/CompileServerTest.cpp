@@ -2,6 +2,7 @@
 
 #include "documents/FileCommands.h"
 #include "integration/EnvironmentCommands.h"
+#include "integration/JdkSearch.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/TestEnv.h"
 #include "toolchain/CompileRules.h"
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +250,58 @@ TEST_F(CompileServerTest, AServerThatNeverCameUpIsNotTriedAgainForTheSameJdk)
     EXPECT_EQ(restarts, 2);
 }
 
+TEST_F(CompileServerTest, AServerKilledWhileItStartsIsStartedAgainAtTheNextCompile)
+{
+    CompileServer server;
+    const std::vector<std::string> arguments = JavacArguments(file("Greeting.java"));
+    // Killed while the compile waits for its JVM to come up.
+    long killed = 0;
+    QTimer::singleShot(50, [&] {
+        killed = server.Pid();
+        if (killed)
+            ::kill(pid_t(killed), SIGKILL);
+    });
+    EXPECT_FALSE(server.Compile(binDir, arguments).has_value());
+    ASSERT_NE(killed, 0);
+    EXPECT_TRUE(server.Down());
+
+    const auto again = server.Compile(binDir, arguments);
+    ASSERT_TRUE(again.has_value()) << "the warm compiler is not off for the rest of the run";
+    EXPECT_EQ(again->exitCode, 0);
+    EXPECT_NE(server.Pid(), killed);
+    EXPECT_FALSE(server.Down());
+}
+
+TEST_F(CompileServerTest, AServerThatStopsAnsweringIsGivenUpAndStartedAgain)
+{
+    const std::vector<std::string> arguments = JavacArguments(file("Greeting.java"));
+    struct Case
+    {
+        const char *what;
+        bool answeredBefore;
+    };
+    for (const Case c : {Case{"stopped while it starts", false}, Case{"stopped when warm", true}}) {
+        SCOPED_TRACE(c.what);
+        CompileServer server;
+        if (c.answeredBefore)
+            ASSERT_TRUE(server.Compile(binDir, arguments).has_value());
+        else
+            server.Start(binDir);
+        const long stopped = server.Pid();
+        ASSERT_NE(stopped, 0);
+        ::kill(pid_t(stopped), SIGSTOP);
+        EXPECT_FALSE(server.Compile(binDir, arguments).has_value());
+        EXPECT_TRUE(server.Down());
+        EXPECT_EQ(server.Pid(), 0) << "the stopped server is ended";
+
+        const auto again = server.Compile(binDir, arguments);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->exitCode, 0);
+        EXPECT_NE(server.Pid(), stopped);
+        EXPECT_FALSE(server.Down());
+    }
+}
+
 TEST_F(CompileServerTest, EndsWhenItsInputEndsAndWhenIdle)
 {
     // Quorva's end, however it ends, closes the server's input.
@@ -316,6 +372,82 @@ TEST_F(WarmCompileWindow, TheToolMenuItemChoosesTheServerAndThePaneReadsTheSame)
     EXPECT_EQ(form->java().compileServer(), nullptr);
     EXPECT_EQ(paneItems(), warm);
     EXPECT_EQ(form->java().ErrorLine(), warmLine);
+}
+
+TEST_F(WarmCompileWindow, WhileTheServerIsDownTheStatusBarSaysJavacCompiles)
+{
+    const platform::FilePath jdk = testenv::jdkBinDir();
+    if (jdk.isEmpty())
+        GTEST_SKIP() << "no JDK";
+    if (!CompileServer::DefaultLaunch(jdk))
+        GTEST_SKIP() << "the compile server's jar was not built";
+    form->environment().setBinDir(jdk);
+    const platform::FilePath source = path("Mistakes.java");
+    testenv::writeFile(source.toQt(),
+                       testenv::readFile(QString(QUORVA_TEST_DATA_DIR)
+                                         + "/toolchain/warm/Mistakes.java"));
+    form->files().OpenFileIntoPage(source);
+    const auto paneItems = [this] {
+        QStringList items;
+        for (int i = 0; i < form->CompileListBox->count(); ++i)
+            items << form->CompileListBox->item(i)->text();
+        return items;
+    };
+    form->java().ToolMenuCompileClick();
+    const QStringList warm = paneItems();
+    ASSERT_NE(form->java().compileServer()->Pid(), 0);
+    EXPECT_EQ(panel(3), "");
+
+    // It stops answering: the compile goes to javac, and the status bar says so.
+    ::kill(pid_t(form->java().compileServer()->Pid()), SIGSTOP);
+    form->java().ToolMenuCompileClick();
+    EXPECT_EQ(paneItems(), warm);
+    EXPECT_EQ(panel(3), "コンパイルサーバーが応答しないため、javac で直接コンパイルしています。");
+
+    // The next compile has a server again, and the status bar no longer says it.
+    form->java().ToolMenuCompileClick();
+    EXPECT_NE(form->java().compileServer()->Pid(), 0);
+    EXPECT_FALSE(form->java().compileServer()->Down());
+    EXPECT_EQ(paneItems(), warm);
+    EXPECT_EQ(panel(3), "");
+}
+
+namespace {
+
+// A window whose start-up finds the test's JDK, as a fresh install finds the system's.
+class WarmStartWindow : public MainFormFixture
+{
+protected:
+    void SetUp() override
+    {
+        jdk = testenv::jdkBinDir();
+        if (jdk.isEmpty())
+            GTEST_SKIP() << "no JDK";
+        if (!CompileServer::DefaultLaunch(jdk))
+            GTEST_SKIP() << "the compile server's jar was not built";
+        integration::JdkSearchPlaces places;
+        places.javaHome = platform::FilePath::fromNative(
+            jdk.native().substr(0, jdk.native().rfind('/')));
+        integration::setStartupSearchPlaces(places);
+        MainFormFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainFormFixture::TearDown();
+        integration::setStartupSearchPlaces(integration::JdkSearchPlaces{});
+    }
+
+    platform::FilePath jdk;
+};
+
+} // namespace
+
+TEST_F(WarmStartWindow, TheServerStartsOnItsOwnOnceTheWindowIsUp)
+{
+    ASSERT_EQ(form->environment().BinDir(), jdk);
+    EXPECT_TRUE(eventually([&] {
+        return form->java().compileServer() && form->java().compileServer()->Pid() != 0;
+    })) << "no compile asked for it";
 }
 
 TEST_F(CompileServerTest, TheClassPathOfEachCompileIsTheOneJavacWouldUse)

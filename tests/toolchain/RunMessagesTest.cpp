@@ -275,11 +275,21 @@ TEST(MainClassMessage, SaysInJapaneseWhatKeepsTheMainFileFromRunning)
          {"class foo {", "}"},
          1,
          "クラス名 foo とファイル名 Foo.java の大文字・小文字が違います"},
-        {"a package",
+        {"a class in a package, not found as it is",
          LauncherProblem::ClassNotFound,
          {"", "package lesson;", "class Foo { }"},
+         3,
+         "クラス lesson.Foo が見つからないため"},
+        {"a class in a package, letter case",
+         LauncherProblem::ClassNotFound,
+         {"package lesson;", "class foo { }"},
          2,
-         "package 文があるため"},
+         "クラス名をファイル名と同じ Foo にしてください"},
+        {"a class in a package without main",
+         LauncherProblem::NoMainMethod,
+         {"package lesson;", "class Foo {", "}"},
+         2,
+         "クラス lesson.Foo には main メソッドがありません"},
         {"no class at all", LauncherProblem::ClassNotFound, {"// empty"}, 1, "クラスがありません"},
         {"no main",
          LauncherProblem::NoMainMethod,
@@ -307,7 +317,10 @@ TEST(MainClassMessage, SaysInJapaneseWhatKeepsTheMainFileFromRunning)
         std::vector<std::string> source;
         for (const std::string &line : c.source)
             source.push_back(line);
-        const PaneMessage m = MainClassMessage({c.problem, "Foo", 0},
+        // The launcher names a class in a package by its qualified name.
+        const std::string launcherName = OutlineSource(source).packageLine > 0 ? "lesson.Foo"
+                                                                               : "Foo";
+        const PaneMessage m = MainClassMessage({c.problem, launcherName, 0},
                                                OutlineSource(source),
                                                fp("/w/Foo.java"),
                                                "Error: launcher's line");
@@ -345,4 +358,21 @@ TEST(RunErrorMessages, TheLaunchersProblemComesFirstThenItsLines)
                                          Files{{"/w/Foo.java"}});
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[0].line, 2);
+}
+
+TEST(RunErrorMessages, TheFramesOfAProgramInAPackageAreFoundUnderItsRoot)
+{
+    // /w/app/Main.java in package app, calling app.util.Helper in /w/app/util/Helper.java.
+    const auto m = RunErrorMessages("Exception in thread \"main\" java.lang.ArithmeticException\n"
+                                    "\tat app.util.Helper.share(Helper.java:4)\n"
+                                    "\tat app.Main.main(Main.java:6)\n",
+                                    fp("/w/app/Main.java"),
+                                    {"package app;", "class Main { }"},
+                                    Files{{"/w/app/Main.java", "/w/app/util/Helper.java"}});
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].file, fp("/w/app/util/Helper.java"));
+    EXPECT_EQ(m[0].line, 4);
+    EXPECT_EQ(m[1].file, fp("/w/app/util/Helper.java"));
+    EXPECT_EQ(m[2].file, fp("/w/app/Main.java"));
+    EXPECT_EQ(m[2].line, 6);
 }

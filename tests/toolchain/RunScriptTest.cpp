@@ -23,7 +23,8 @@ TEST(RunScript, ApplicationAndAppletTexts)
                                       .applet = false,
                                       .ErrorLog = fp("/run/user/1000/~$$.err"),
                                       .PidFile = fp("/run/user/1000/~$$.pid"),
-                                      .CaptureAgent = fp("/opt/quorva/helpers/quorva-errors.jar")};
+                                      .CaptureAgent = fp("/opt/quorva/helpers/quorva-errors.jar"),
+                                      .ClassPath = {}};
     const std::string expected
         = "#!/bin/sh\n"
           "echo 'Quorva Ver.0.4.2 Java プログラムの実行ウィンドウです。'\n"
@@ -62,6 +63,24 @@ TEST(RunScript, ApplicationAndAppletTexts)
     std::string bareExpected = expected;
     bareExpected.replace(bareExpected.find(java), java.size(), "java ");
     EXPECT_EQ(RunScriptText(bare), bareExpected);
+
+    // A class in a package runs with its package root as the class path.
+    RunScriptParams packaged = application;
+    packaged.ClassPath = fp("/home/u/Quorva/work/");
+    std::string packagedExpected = expected;
+    packagedExpected.replace(packagedExpected.find(java),
+                             java.size(),
+                             "java -cp '/home/u/Quorva/work' "
+                             "-javaagent:'/opt/quorva/helpers/quorva-errors.jar' ");
+    EXPECT_EQ(RunScriptText(packaged), packagedExpected);
+}
+
+TEST(MainClassArguments, TheClassPathOnlyForAClassInAPackage)
+{
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(MainClassArguments({}, "Main"), Args{"Main"});
+    EXPECT_EQ(MainClassArguments(fp("/w/src/"), "app.Main"), (Args{"-cp", "/w/src", "app.Main"}));
+    EXPECT_EQ(MainClassArguments(fp("/"), "app.Main"), (Args{"-cp", "/", "app.Main"}));
 }
 
 TEST(RunScript, APidFileRecordIsReadOnlyWhenComplete)
@@ -243,7 +262,8 @@ TEST(RunScript, NoNameCanRunACommand)
                                       .applet = false,
                                       .ErrorLog = platform::FilePath::fromQt(helper) / "~$$.err",
                                       .PidFile = platform::FilePath::fromQt(helper) / "~$$.pid",
-                                      .CaptureAgent = {}}));
+                                      .CaptureAgent = {},
+                                      .ClassPath = {}}));
         EXPECT_EQ(platform::process::runCaptured(fp("/bin/sh"), {"-n", script.native()}, fp("/"))
                       .exitCode,
                   0);

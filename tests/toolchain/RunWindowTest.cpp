@@ -8,9 +8,12 @@
 #include "toolchain/RunScript.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace toolchain;
@@ -198,4 +201,114 @@ TEST_F(RunWindowTest, StopEndsAnEndlessProgramAndTheTerminalKeepsItsPause)
     EXPECT_FALSE(form->StopButton->isEnabled());
     EXPECT_EQ(shown().find("[timeout]"), std::string::npos) << shown();
     EXPECT_TRUE(form->CompileListBox->isHidden());
+}
+
+TEST_F(RunWindowTest, AProgramInAPackageRunsFromItsRootAndItsErrorsLeadToItsFiles)
+{
+    // src/app/Main.java in package app, using app.util.Helper in src/app/util/Helper.java.
+    QDir().mkpath(path("src/app/util").toQt());
+    const platform::FilePath helper = file("src/app/util/Helper.java",
+                                           "package app.util;\r\n"
+                                           "\r\n"
+                                           "public class Helper {\r\n"
+                                           "  public static int share(int total, int people) {\r\n"
+                                           "    return total / people\r\n"
+                                           "  }\r\n"
+                                           "}\r\n");
+    const platform::FilePath main = file("src/app/Main.java",
+                                         "// 課題: 割り勘\r\n"
+                                         "package app;\r\n"
+                                         "\r\n"
+                                         "import app.util.Helper;\r\n"
+                                         "import java.util.Scanner;\r\n"
+                                         "\r\n"
+                                         "public class Main {\r\n"
+                                         "  public static void main(String[] a) {\r\n"
+                                         "    System.out.print(\"人数? \");\r\n"
+                                         "    int n = new Scanner(System.in).nextInt();\r\n"
+                                         "    System.out.println(Helper.share(100, n));\r\n"
+                                         "  }\r\n"
+                                         "}\r\n");
+    form->files().OpenFileIntoPage(main);
+
+    // javac finds the helper through the package's root, and its error leads into it.
+    form->java().ToolMenuCompileClick();
+    ASSERT_FALSE(form->CompileListBox->isHidden());
+    ASSERT_GE(paneItems().size(), 1);
+    EXPECT_TRUE(paneItems()[0].startsWith(path("src/app/util/Helper.java:5:").toQt()))
+        << paneItems()[0].toStdString();
+    ASSERT_EQ(pageCount(), 2);
+    EXPECT_EQ(tabCaption(1), "Helper.java");
+    EXPECT_EQ(form->SourceRichEd->selText(), "    return total / people");
+
+    std::string fixed = testenv::readFile(helper.toQt());
+    fixed.replace(fixed.find("people\r\n"), 8, "people;\r\n");
+    testenv::writeFile(helper.toQt(), fixed);
+    form->files().FileMenuCloseClick();
+    ASSERT_EQ(pageCount(), 1);
+
+    terminalScript("expect 人数? \nsend 0\\r\nexpect 続行するには\nsend k\n");
+    form->java().ToolMenuDoClick();
+    const std::string terminal = shown();
+    EXPECT_NE(terminal.find("app.Main を実行しています。"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("at app.util.Helper.share(Helper.java:5)"), std::string::npos)
+        << terminal;
+    EXPECT_TRUE(platform::paths::fileExists(path("src/app/util/Helper.class")));
+    EXPECT_EQ(paneItems(),
+              (QStringList{"Exception in thread \"main\" java.lang.ArithmeticException: / by zero",
+                           "\tat app.util.Helper.share(Helper.java:5)",
+                           "\tat app.Main.main(Main.java:11)"}));
+    ASSERT_EQ(pageCount(), 2);
+    EXPECT_EQ(tabCaption(1), "Helper.java");
+    EXPECT_EQ(form->SourceRichEd->selText(), "    return total / people;");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RunWindowTest, AMainFileOutsideItsPackagesFoldersIsNotCompiled)
+{
+    const platform::FilePath main = file("Main.java",
+                                         "package app;\r\n"
+                                         "public class Main {\r\n"
+                                         "  public static void main(String[] a) { }\r\n"
+                                         "}\r\n");
+    form->files().OpenFileIntoPage(main);
+    dialogs.messageAnswers.push_back(platform::MsgResult::OK);
+    form->java().ToolMenuDoClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("は package app のフォルダ app の中にないため"),
+              std::string::npos)
+        << dialogs.messages[0].text;
+    EXPECT_FALSE(platform::paths::fileExists(path("Main.class")));
+    EXPECT_FALSE(QFile::exists(log)) << "nothing ran";
+}
+
+TEST_F(RunWindowTest, AnApplicationRunsAsOneWhenTheToolBarSaysApplet)
+{
+    // The type box as a fresh install leaves it: applet.
+    form->ProgTypeComboBox->setCurrentIndex(0);
+    const platform::FilePath main = file("Hello.java",
+                                         "public class Hello {\r\n"
+                                         "  public static void main(String[] a) {\r\n"
+                                         "    System.out.println(\"こんにちは\");\r\n"
+                                         "  }\r\n"
+                                         "}\r\n");
+    form->files().OpenFileIntoPage(main);
+    // The applet page chooser must not come; should it, it is closed so the test goes on.
+    bool chooserShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, form.get(), [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            chooserShown = true;
+            modal->close();
+        }
+    });
+    closer.start(50);
+    terminalScript("expect 続行するには\nsend k\n");
+    form->java().ToolMenuDoClick();
+    closer.stop();
+    EXPECT_FALSE(chooserShown);
+    EXPECT_NE(shown().find("こんにちは"), std::string::npos) << shown();
+    EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 0) << "the tool bar keeps its choice";
+    EXPECT_EQ(panel(3),
+              "main メソッドがありアプレットではないため、アプリケーションとして実行します。");
 }

@@ -305,3 +305,35 @@ TEST_F(SamplesWindowTest, TheTimeLimitIsAskedInSecondsAndAnAnswerThatIsNoTimeCha
     form->ToolMenuSampleTime->trigger();
     EXPECT_EQ(form->java().SampleTimeLimit(), 1500);
 }
+
+TEST_F(SamplesWindowTest, AnApplicationInAPackageIsCheckedWhateverTheToolBarSays)
+{
+    // The type box as a fresh install leaves it: applet. The program is plainly an application.
+    form->ProgTypeComboBox->setCurrentIndex(0);
+    QDir().mkpath(path("src/app/util").toQt());
+    source("src/app/util/Twice.java",
+           "package app.util;\r\n"
+           "public class Twice {\r\n"
+           "  public static int of(int n) { return 2 * n; }\r\n"
+           "}\r\n");
+    const platform::FilePath main = source("src/app/Main.java",
+                                           "/* 課題 */ package app;\r\n"
+                                           "import java.util.Scanner;\r\n"
+                                           "public class Main {\r\n"
+                                           "  public static void main(String[] a) {\r\n"
+                                           "    int n = new Scanner(System.in).nextInt();\r\n"
+                                           "    System.out.println(app.util.Twice.of(n));\r\n"
+                                           "  }\r\n"
+                                           "}\r\n");
+    sample("src/app/Main.samples", "1.in", "21\n");
+    sample("src/app/Main.samples", "1.out", "42\n");
+    form->files().OpenFileIntoPage(main);
+
+    form->ToolMenuSamples->trigger();
+
+    EXPECT_EQ(verdicts(), (QStringList{"サンプル 1 個のうち 1 個が正解です。", "1: 正解"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 0);
+    EXPECT_EQ(panel(3),
+              "main メソッドがありアプレットではないため、アプリケーションとして実行します。");
+}
