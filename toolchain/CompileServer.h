@@ -57,7 +57,8 @@ public:
     std::optional<platform::process::RunCapturedResult> Compile(
         const platform::FilePath &binDir, const std::vector<std::string> &arguments);
     // Starts the server for the JDK in `binDir` without waiting for it, so that the next compile
-    // finds it warm. Nothing happens when one runs for that JDK already.
+    // finds it warm. Nothing happens when one runs for that JDK already, or while one that failed
+    // waits for its next try.
     void Start(const platform::FilePath &binDir);
     // Ends the server, if one runs.
     void Stop();
