@@ -2,6 +2,7 @@
 
 #include "platform/FilePath.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,13 @@
 // the system's reason.
 namespace documents::fileio {
 
-std::string readWholeFile(const platform::FilePath &path);
+// The largest file opened into a page: several times the 10-20 MB sources the editor is made to
+// handle well, far below what would exhaust the memory.
+inline constexpr std::size_t kPageLimit = std::size_t(64) << 20;
+
+// A regular file of at most `limit` bytes; a FIFO, a device or a larger file is refused with a
+// message that says so (and the limit) without reading it.
+std::string readWholeFile(const platform::FilePath &path, std::size_t limit = kPageLimit);
 
 // Replaces the file's content with `bytes` so that it is either the old content or the new one,
 // never a torn mix: the bytes go to a temporary file in the same folder, which is renamed over
