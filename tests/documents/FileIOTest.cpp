@@ -207,7 +207,7 @@ TEST(FileIO, AWritableFileInAFolderWithoutRoomForANewOneIsWrittenInPlace)
     const QByteArray name = QFile::encodeName(dir + "/Hello.java");
     const platform::FilePath path = filePath(dir + "/Hello.java");
     const bool superuser = faults::isSuperuser();
-    for (const std::string bytes : {std::string("a longer text than the old one\r\n"),
+    for (const std::string &bytes : {std::string("a longer text than the old one\r\n"),
                                     std::string("short")}) {
         testenv::writeFile(dir + "/Hello.java", "the old text, middling");
         // The folder is closed to the writer: nobody when run as the superuser, else this user.
