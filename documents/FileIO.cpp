@@ -25,10 +25,10 @@ std::string readWholeFile(const platform::FilePath &path, std::size_t limit)
     std::string bytes;
     if (const auto failure = platform::files::readContent(path, bytes, limit)) {
         using Step = platform::files::Failure::Step;
-        throw platform::Error("ファイル \""_sj + path.toText() + "\" "_sj
-                              + (failure->step == Step::Read ? "を読み込めません。"_sj
-                                                             : "を開けません。"_sj)
-                              + "\n" + platform::files::readFailureText(*failure));
+        throw platform::Error(
+            "ファイル \""_sj + path.toText() + "\" "_sj
+            + (failure->step == Step::Read ? "を読み込めません。"_sj : "を開けません。"_sj) + "\n"
+            + platform::files::readFailureText(*failure));
     }
     return bytes;
 }

@@ -189,7 +189,9 @@ void writeAtomically(const QString &path, const QString &text)
 QString readText(const QString &path)
 {
     std::string bytes;
-    if (const auto failure = files::readContent(FilePath::fromQt(path), bytes, std::size_t(4) << 20)) {
+    if (const auto failure = files::readContent(FilePath::fromQt(path),
+                                                bytes,
+                                                std::size_t(4) << 20)) {
         if (failure->error == ENOENT)
             return {};
         throw Error(fromQt(QStringLiteral("ファイル %1 を読み込めません。\n").arg(path))

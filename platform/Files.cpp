@@ -91,8 +91,8 @@ int writeAll(int fd, std::string_view bytes)
 std::optional<Failure> writeInPlace(const QByteArray &target, std::string_view bytes)
 {
     // The name was resolved already: a link put there since is not followed, nor a FIFO waited on.
-    Descriptor fd(::open(target.constData(),
-                         O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor fd(
+        ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return Failure{Failure::Step::Create, errno};
     struct stat st
@@ -292,8 +292,9 @@ std::optional<Failure> replaceContent(const FilePath &name, std::string_view byt
         const int error = errno;
         if (exists && S_ISREG(existing.st_mode) && (error == EACCES || error == EROFS)) {
             if (const auto written = writeInPlace(target, bytes))
-                return written->step == Failure::Step::Create ? Failure{Failure::Step::Create, error}
-                                                              : *written;
+                return written->step == Failure::Step::Create
+                           ? Failure{Failure::Step::Create, error}
+                           : *written;
             return std::nullopt;
         }
         return Failure{Failure::Step::Create, error};

@@ -20,8 +20,8 @@ struct Failure
     // larger than its reader allows.
     enum class Step { Open, Read, Create, Write, NotAFile, TooLarge };
     Step step;
-    int error;              // errno; 0 for NotAFile and TooLarge
-    std::uint64_t size = 0; // TooLarge: the file's size in bytes
+    int error;               // errno; 0 for NotAFile and TooLarge
+    std::uint64_t size = 0;  // TooLarge: the file's size in bytes
     std::uint64_t limit = 0; // TooLarge: the most its reader takes
 };
 

@@ -99,13 +99,12 @@ void TSampleView::showSample(const Sample &sample,
                              const OutputExcerpt &actual,
                              const Difference &difference)
 {
-    setWindowTitle(
-        QStringLiteral("サンプル %1 の出力").arg(platform::cp932::decodeLocal(ShownSampleName(sample.name))));
-    QString place
-        = QStringLiteral(
-              "%1 行 %2 文字目から違います (行末の空白、最後の改行、CR LF と LF の違いは比べません)")
-              .arg(difference.line)
-              .arg(difference.column);
+    setWindowTitle(QStringLiteral("サンプル %1 の出力")
+                       .arg(platform::cp932::decodeLocal(ShownSampleName(sample.name))));
+    QString place = QStringLiteral("%1 行 %2 文字目から違います (行末の空白、最後の改行、CR LF と "
+                                   "LF の違いは比べません)")
+                        .arg(difference.line)
+                        .arg(difference.column);
     // Both excerpts start at the same line: the difference is after everything before it.
     if (expected.firstLine > 1 || expected.more || actual.more)
         place += QStringLiteral("\n%1 行目から、違う行の前後だけを示します").arg(expected.firstLine);

@@ -92,11 +92,11 @@ TEST(FileIO, AFifoADeviceOrAFileOverTheLimitIsRefusedUnread)
     testenv::writeFile(dir + "/Six.java", "123456");
 
     const auto says = [](const QString &name, const char *why) {
-        return utf8("ファイル \""_sj + platform::FilePath::fromQt(name).toText() + "\" "_sj)
-               + why;
+        return utf8("ファイル \""_sj + platform::FilePath::fromQt(name).toText() + "\" "_sj) + why;
     };
-    const char *notAFile = "を開けません。\nふつうのファイルではありません (名前付きパイプやデバイス"
-                           "は読み込みません)。";
+    const char *notAFile
+        = "を開けません。\nふつうのファイルではありません (名前付きパイプやデバイス"
+          "は読み込みません)。";
     const struct
     {
         QString name;
@@ -207,8 +207,8 @@ TEST(FileIO, AWritableFileInAFolderWithoutRoomForANewOneIsWrittenInPlace)
     const QByteArray name = QFile::encodeName(dir + "/Hello.java");
     const platform::FilePath path = filePath(dir + "/Hello.java");
     const bool superuser = faults::isSuperuser();
-    for (const std::string &bytes : {std::string("a longer text than the old one\r\n"),
-                                    std::string("short")}) {
+    for (const std::string &bytes :
+         {std::string("a longer text than the old one\r\n"), std::string("short")}) {
         testenv::writeFile(dir + "/Hello.java", "the old text, middling");
         // The folder is closed to the writer: nobody when run as the superuser, else this user.
         ASSERT_EQ(::chmod(name.constData(), superuser ? 0666 : 0644), 0);

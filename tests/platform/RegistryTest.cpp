@@ -374,7 +374,8 @@ TEST(RegistryStore, AFifoOrAHugeFileGivesAnEmptyStore)
     testenv::writeFile(huge, "[HKEY_CURRENT_USER\\K]\r\n\"A\"=dword:00000001\r\n");
     ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), off_t(3) << 30), 0);
     for (const QString &path : {fifo, huge})
-        EXPECT_FALSE(RegistryStore(path).load().exists(Hive::CurrentUser, "K")) << path.toStdString();
+        EXPECT_FALSE(RegistryStore(path).load().exists(Hive::CurrentUser, "K"))
+            << path.toStdString();
 }
 
 TEST(RegistryStore, DefaultFileIsInTheConfigFolder)

@@ -107,8 +107,8 @@ TEST(ExcerptAround, TakesTheComparedLinesAroundALine)
     EXPECT_EQ(middle, (OutputExcerpt{498, {"498", "499", "500", "501", "502"}, true}));
     EXPECT_EQ(ExcerptAround(output, 2, 3), (OutputExcerpt{1, {"1", "2", "3", "4", "5"}, true}));
     // The final empty lines are not shown, nor said to follow.
-    EXPECT_EQ(ExcerptAround(output, 999, 5), (OutputExcerpt{994, {"994", "995", "996", "997",
-                                                                  "998", "999", "1000"}, false}));
+    EXPECT_EQ(ExcerptAround(output, 999, 5),
+              (OutputExcerpt{994, {"994", "995", "996", "997", "998", "999", "1000"}, false}));
     // A line past the end: the output's last lines before it.
     EXPECT_EQ(ExcerptAround("a\nb\n", 3, 1), (OutputExcerpt{2, {"b"}, false}));
 }
@@ -255,7 +255,10 @@ TEST(SampleText, Utf8StaysAndCp932BecomesUtf8)
         {"CP932 (as Quorva saves it)", cp932, "合計 表示\r\n"},
         {"empty", "", ""},
         // Notepad starts UTF-8 with a byte order mark, which the eye does not see.
-        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "合計\r\n", "合計\r\n"},
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF"
+         "合計\r\n",
+         "合計\r\n"},
         {"only a byte order mark", "\xEF\xBB\xBF", ""},
     };
     for (const auto &c : cases)

@@ -13,8 +13,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -251,7 +251,10 @@ TEST_F(SamplesWindowTest, SampleFilesAndExitStatusesGetVerdictsThatSayWhatHappen
     QDir().mkpath(path("Echo.samples/3.in").toQt());
     sample("Echo.samples", "3.out", "x\n");
     sample("Echo.samples", "4.in", "bom\n");
-    sample("Echo.samples", "4.out", "\xEF\xBB\xBF" "bom\r\n");
+    sample("Echo.samples",
+           "4.out",
+           "\xEF\xBB\xBF"
+           "bom\r\n");
     sample("Echo.samples", "5.in", "exit\n");
     sample("Echo.samples", "5.out", "");
     // An expected output larger than the output limit could never be matched.
@@ -270,30 +273,32 @@ TEST_F(SamplesWindowTest, SampleFilesAndExitStatusesGetVerdictsThatSayWhatHappen
 
     form->ToolMenuSamples->trigger();
 
-    EXPECT_EQ(verdicts(),
-              (QStringList{
-                  "サンプル 8 個のうち 2 個が正解です。",
-                  "1: 1.in を読み込めません: ふつうのファイルではありません (名前付きパイプやデバイスは"
-                  "読み込みません)。",
-                  "2: 2.out を読み込めません: ふつうのファイルではありません (名前付きパイプやデバイス"
-                  "は読み込みません)。",
-                  "3: 3.in を読み込めません: ファイルではなくフォルダです。",
-                  "4: 正解",
-                  "5: 実行時エラー: 終了コード 3",
-                  "6: 6.out を読み込めません: ファイルが大きすぎます (195 KB。読み込めるのは 98 KB "
-                  "までです)。",
-                  "7: 出力が違います: 3000 行 1 文字目",
-                  "two?lines: 正解",
-              }));
-    EXPECT_FALSE(platform::paths::fileExists(platform::folders::privateTempDir()
-                                             / "sample-input.txt"));
+    EXPECT_EQ(
+        verdicts(),
+        (QStringList{
+            "サンプル 8 個のうち 2 個が正解です。",
+            "1: 1.in を読み込めません: ふつうのファイルではありません (名前付きパイプやデバイスは"
+            "読み込みません)。",
+            "2: 2.out を読み込めません: ふつうのファイルではありません (名前付きパイプやデバイス"
+            "は読み込みません)。",
+            "3: 3.in を読み込めません: ファイルではなくフォルダです。",
+            "4: 正解",
+            "5: 実行時エラー: 終了コード 3",
+            "6: 6.out を読み込めません: ファイルが大きすぎます (195 KB。読み込めるのは 98 KB "
+            "までです)。",
+            "7: 出力が違います: 3000 行 1 文字目",
+            "two?lines: 正解",
+        }));
+    EXPECT_FALSE(
+        platform::paths::fileExists(platform::folders::privateTempDir() / "sample-input.txt"));
 
     // The explanations follow what each line says.
     const auto explained = [&](int row) {
         form->CompileListBox->setCurrentRow(row);
         return form->ExplainLabel->text();
     };
-    EXPECT_TRUE(explained(1).contains("サンプルのファイルを読み込めない")) << explained(1).toStdString();
+    EXPECT_TRUE(explained(1).contains("サンプルのファイルを読み込めない"))
+        << explained(1).toStdString();
     EXPECT_TRUE(explained(5).contains("終了コード 3 で終わりました")) << explained(5).toStdString();
 
     // Only the lines around the difference are shown, numbered as in the outputs.
@@ -302,7 +307,8 @@ TEST_F(SamplesWindowTest, SampleFilesAndExitStatusesGetVerdictsThatSayWhatHappen
     EXPECT_EQ(view->expectedText()->blockCount(), 401);
     EXPECT_EQ(view->expectedText()->document()->firstBlock().text(), "2800");
     EXPECT_EQ(view->actualText()->textCursor().block().text(), "-1");
-    EXPECT_TRUE(view->placeLabel()->text().contains("2800 行目から")) << view->placeLabel()->text().toStdString();
+    EXPECT_TRUE(view->placeLabel()->text().contains("2800 行目から"))
+        << view->placeLabel()->text().toStdString();
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
