@@ -21,7 +21,9 @@ std::string readWholeFile(const platform::FilePath &path, std::size_t limit = kP
 // Replaces the file's content with `bytes` so that it is either the old content or the new one,
 // never a torn mix: the bytes go to a temporary file in the same folder, which is renamed over
 // the target. An existing file keeps its permissions; a symbolic link is written through (its
-// target gets the new content and the link stays a link). On failure the old file is untouched.
+// target gets the new content and the link stays a link). On failure the old file is untouched,
+// except for a writable file in a folder where no new file can be made: that one is written in
+// place, and a failure half way leaves it torn (platform::files::replaceContent).
 void writeWholeFile(const platform::FilePath &path, std::string_view bytes);
 
 } // namespace documents::fileio
