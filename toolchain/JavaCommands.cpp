@@ -26,17 +26,20 @@
 #include <QSplitter>
 
 #include <algorithm>
+#include <string>
+#include <unistd.h>
 
 namespace toolchain {
 
 namespace {
 
 // Where the program on a sample reads its input from: a copy in the private temporary folder,
-// in UTF-8 as it reads it. Never the sample's own name, which may have become a FIFO since it
-// was read, and the program's start would wait on it.
+// in UTF-8 as it reads it, one for each Quorva running. Never the sample's own name, which may
+// have become a FIFO since it was read, and the program's start would wait on it.
 platform::FilePath SampleInputCopy()
 {
-    return platform::folders::privateTempDir() / "sample-input.txt";
+    return platform::folders::privateTempDir()
+           / ("sample-input-" + std::to_string(::getpid()) + ".txt");
 }
 
 // The lines shown around a wrong output's first difference, before and after it.

@@ -289,8 +289,10 @@ TEST_F(SamplesWindowTest, SampleFilesAndExitStatusesGetVerdictsThatSayWhatHappen
             "7: 出力が違います: 3000 行 1 文字目",
             "two?lines: 正解",
         }));
-    EXPECT_FALSE(
-        platform::paths::fileExists(platform::folders::privateTempDir() / "sample-input.txt"));
+    // The input's copy does not stay behind.
+    EXPECT_TRUE(QDir(platform::folders::privateTempDir().toQt())
+                    .entryList({"sample-input*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
 
     // The explanations follow what each line says.
     const auto explained = [&](int row) {
