@@ -205,8 +205,8 @@ std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std
     char buffer[65536];
     for (;;) {
         // One byte past the limit tells a file that grew beyond it while it was read.
-        const std::size_t room = limit - std::min(limit, bytes.size()) + 1;
-        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, room));
+        const std::size_t room = limit - std::min(limit, bytes.size());
+        const ssize_t n = ::read(fd.get(), buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
