@@ -1,5 +1,6 @@
 // Checking a program against ten samples: the whole command in the window (compile included),
-// against the compile alone and against running `java Main < n.in` ten times by hand.
+// against the compile alone and against running `java Main < n.in` ten times by hand; and
+// comparing a wrong output as large as the output limit.
 #include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
@@ -7,6 +8,7 @@
 #include "integration/EnvironmentCommands.h"
 #include "shell/Main.h"
 #include "toolchain/JavaCommands.h"
+#include "toolchain/Samples.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,6 +142,46 @@ void BM_TenSamplesByHand(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TenSamplesByHand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// An output as large as the output limit (8 MB, short numbered lines) and a program's output
+// that differs on its last line.
+const std::pair<std::string, std::string> &eightMegabyteOutputs()
+{
+    static const std::pair<std::string, std::string> outputs = [] {
+        std::string expected;
+        for (int i = 0; expected.size() < (std::size_t(8) << 20); ++i)
+            expected += std::to_string(i) + " " + std::to_string(i * 7) + "\r\n";
+        std::string actual = expected;
+        actual[actual.size() - 3] ^= 1;
+        return std::pair{expected, actual};
+    }();
+    return outputs;
+}
+
+// What the command does with a wrong output of that size: the first difference found line by
+// line as the outputs come, and the lines around it kept for the view.
+void BM_WrongOutputOf8MB(benchmark::State &state)
+{
+    const auto &[expected, actual] = eightMegabyteOutputs();
+    for (auto _ : state) {
+        const toolchain::Difference difference = toolchain::CompareOutputs(expected, actual);
+        benchmark::DoNotOptimize(toolchain::ExcerptAround(expected, difference.line, 200));
+        benchmark::DoNotOptimize(toolchain::ExcerptAround(actual, difference.line, 200));
+    }
+}
+BENCHMARK(BM_WrongOutputOf8MB)->Unit(benchmark::kMillisecond);
+
+// The same difference found by copying both outputs' lines first, for comparison.
+void BM_WrongOutputOf8MBByLineCopies(benchmark::State &state)
+{
+    const auto &[expected, actual] = eightMegabyteOutputs();
+    for (auto _ : state) {
+        const std::vector<std::string> want = toolchain::ComparedLines(expected);
+        const std::vector<std::string> got = toolchain::ComparedLines(actual);
+        benchmark::DoNotOptimize(std::mismatch(want.begin(), want.end(), got.begin(), got.end()));
+    }
+}
+BENCHMARK(BM_WrongOutputOf8MBByLineCopies)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

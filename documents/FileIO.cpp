@@ -20,14 +20,15 @@ namespace {
 
 } // namespace
 
-std::string readWholeFile(const platform::FilePath &path)
+std::string readWholeFile(const platform::FilePath &path, std::size_t limit)
 {
     std::string bytes;
-    if (const auto failure = platform::files::readContent(path, bytes)) {
-        fail(path,
-             failure->step == platform::files::Failure::Step::Open ? "を開けません。"
-                                                                   : "を読み込めません。",
-             failure->error);
+    if (const auto failure = platform::files::readContent(path, bytes, limit)) {
+        using Step = platform::files::Failure::Step;
+        throw platform::Error(
+            "ファイル \""_sj + path.toText() + "\" "_sj
+            + (failure->step == Step::Read ? "を読み込めません。"_sj : "を開けません。"_sj) + "\n"
+            + platform::files::readFailureText(*failure));
     }
     return bytes;
 }

@@ -49,8 +49,9 @@ LeftJournal::LeftJournal(platform::FilePath file, platform::files::Lock lock)
 std::optional<std::vector<Page>> LeftJournal::read(int &error) const
 {
     std::string bytes;
-    if (const auto failure = platform::files::readContent(m_file, bytes)) {
-        error = failure->error;
+    // As much as 32 pages of the largest file a page opens.
+    if (const auto failure = platform::files::readContent(m_file, bytes, std::size_t(2) << 30)) {
+        error = failure->step == platform::files::Failure::Step::TooLarge ? EFBIG : failure->error;
         return std::nullopt;
     }
     error = 0;

@@ -24,7 +24,8 @@ TSubFileHistory::TSubFileHistory(int maxCount,
     , Receiver(std::make_unique<QObject>())
 {
     try {
-        Entries = parse(documents::fileio::readWholeFile(FileName));
+        // A list of a few names: anything larger is no history of Quorva's.
+        Entries = parse(documents::fileio::readWholeFile(FileName, 1 << 20));
     } catch (const platform::Error &) {
         Entries.clear();
     }

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform::desktop {
 
@@ -183,12 +184,20 @@ void writeAtomically(const QString &path, const QString &text)
         cannotWrite(path, failure->error);
 }
 
+// The file's text; empty when there is none. A file that is there but cannot be read is not
+// taken for an empty one: what is written from it would lose the rest of the user's choices.
 QString readText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    std::string bytes;
+    if (const auto failure = files::readContent(FilePath::fromQt(path),
+                                                bytes,
+                                                std::size_t(4) << 20)) {
+        if (failure->error == ENOENT)
+            return {};
+        throw Error(fromQt(QStringLiteral("ファイル %1 を読み込めません。\n").arg(path))
+                    + files::readFailureText(*failure));
+    }
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 // The desktop's counterpart of the Windows shell's change notification; a missing or failing
@@ -228,14 +237,13 @@ bool removeHandler()
         clean = false;
     const QString mimeApps = mimeAppsPath();
     if (QFileInfo::exists(mimeApps)) {
-        const QString before = readText(mimeApps);
-        const QString after = withoutDefault(before, QString::fromLatin1(kMimeType), desktopId);
-        if (after != before) {
-            try {
+        try {
+            const QString before = readText(mimeApps);
+            const QString after = withoutDefault(before, QString::fromLatin1(kMimeType), desktopId);
+            if (after != before)
                 writeAtomically(mimeApps, after);
-            } catch (const Error &) {
-                clean = false;
-            }
+        } catch (const Error &) {
+            clean = false;
         }
     }
     updateDesktopDatabase();

@@ -1,5 +1,8 @@
 #include "platform/Files.h"
 
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+
 #include <QByteArray>
 #include <QRandomGenerator>
 
@@ -80,6 +83,47 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
+// Overwrites an existing regular file through its own descriptor, for a folder where no new file
+// can be made. What is lost is atomicity: until this returns the file holds a mix of the old and
+// the new bytes, and a crash or a failing disk leaves it so. A full disk is caught before the
+// first byte is overwritten wherever the file system can reserve the space. Create means the
+// file could not be opened for writing (it is then untouched).
+std::optional<Failure> writeInPlace(const QByteArray &target, std::string_view bytes)
+{
+    // The name was resolved already: a link put there since is not followed, nor a FIFO waited on.
+    Descriptor fd(
+        ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return Failure{Failure::Step::Create, errno};
+    struct stat st
+    {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Failure{Failure::Step::Create, errno};
+    if (!S_ISREG(st.st_mode))
+        return Failure{Failure::Step::Create, EINVAL};
+    const off_t length = off_t(bytes.size());
+    if (length > st.st_size && ::fallocate(fd.get(), 0, 0, length) != 0) {
+        const int error = errno;
+        if (error != EOPNOTSUPP && error != ENOSYS) {
+            // A reservation that failed half way may have grown the file; the failure told is the
+            // reservation's.
+            static_cast<void>(::ftruncate(fd.get(), st.st_size) == 0);
+            return Failure{Failure::Step::Write, error};
+        }
+    }
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0)
+        return Failure{Failure::Step::Write, errno};
+    if (const int error = writeAll(fd.get(), bytes))
+        return Failure{Failure::Step::Write, error};
+    if (::ftruncate(fd.get(), length) != 0)
+        return Failure{Failure::Step::Write, errno};
+    if (::fsync(fd.get()) != 0)
+        return Failure{Failure::Step::Write, errno};
+    if (const int error = fd.close())
+        return Failure{Failure::Step::Write, error};
+    return std::nullopt;
+}
+
 } // namespace
 
 FilePath resolveLinks(const FilePath &name)
@@ -135,9 +179,11 @@ std::vector<std::string> folderEntries(const FilePath &folder)
     return names;
 }
 
-std::optional<Failure> readContent(const FilePath &name, std::string &bytes)
+std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std::size_t limit)
 {
-    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes; a terminal
+    // would become the controlling one.
+    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return Failure{Failure::Step::Open, errno};
     struct stat st
@@ -146,12 +192,21 @@ std::optional<Failure> readContent(const FilePath &name, std::string &bytes)
         return Failure{Failure::Step::Open, errno};
     if (S_ISDIR(st.st_mode))
         return Failure{Failure::Step::Open, EISDIR};
+    if (!S_ISREG(st.st_mode))
+        return Failure{Failure::Step::NotAFile, 0};
+    const auto tooLarge = [limit](std::uint64_t size) {
+        return Failure{Failure::Step::TooLarge, 0, size, limit};
+    };
+    if (std::uint64_t(st.st_size) > limit)
+        return tooLarge(std::uint64_t(st.st_size));
     bytes.clear();
-    if (S_ISREG(st.st_mode))
-        bytes.reserve(std::size_t(st.st_size));
+    // A file of the system's own (/proc) tells a size of 0 and has content all the same.
+    bytes.reserve(std::size_t(st.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        // One byte past the limit tells a file that grew beyond it while it was read.
+        const std::size_t room = limit - std::min(limit, bytes.size());
+        const ssize_t n = ::read(fd.get(), buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -159,13 +214,48 @@ std::optional<Failure> readContent(const FilePath &name, std::string &bytes)
         }
         if (n == 0)
             return std::nullopt;
+        if (bytes.size() + std::size_t(n) > limit) {
+            bytes.clear();
+            return tooLarge(std::max<std::uint64_t>(std::uint64_t(st.st_size), limit + 1));
+        }
         bytes.append(buffer, std::size_t(n));
+    }
+}
+
+std::string sizeText(std::uint64_t bytes)
+{
+    const auto scaled = [](std::uint64_t value, std::uint64_t unit, const char *name) {
+        // One decimal where it says something: "1.5 MB", but "64 MB".
+        const std::uint64_t tenths = (value * 10 + unit / 2) / unit;
+        if (tenths % 10 != 0 && tenths < 100)
+            return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + name;
+        return std::to_string((tenths + 5) / 10) + " " + name;
+    };
+    if (bytes >= (std::uint64_t(1) << 30))
+        return scaled(bytes, std::uint64_t(1) << 30, "GB");
+    if (bytes >= (1u << 20))
+        return scaled(bytes, 1u << 20, "MB");
+    if (bytes >= (1u << 10))
+        return scaled(bytes, 1u << 10, "KB");
+    return std::to_string(bytes) + " バイト"_sj;
+}
+
+std::string readFailureText(const Failure &failure)
+{
+    switch (failure.step) {
+    case Failure::Step::NotAFile:
+        return "ふつうのファイルではありません (名前付きパイプやデバイスは読み込みません)。"_sj;
+    case Failure::Step::TooLarge:
+        return "ファイルが大きすぎます ("_sj + sizeText(failure.size) + "。読み込めるのは "_sj
+               + sizeText(failure.limit) + " までです)。"_sj;
+    default:
+        return systemErrorText(failure.error);
     }
 }
 
 std::string readTail(const FilePath &name, std::size_t limit)
 {
-    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st
     {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -198,8 +288,17 @@ std::optional<Failure> replaceContent(const FilePath &name, std::string_view byt
 
     QByteArray temporary;
     Descriptor fd(createBeside(target, temporary));
-    if (fd.get() < 0)
-        return Failure{Failure::Step::Create, errno};
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (exists && S_ISREG(existing.st_mode) && (error == EACCES || error == EROFS)) {
+            if (const auto written = writeInPlace(target, bytes))
+                return written->step == Failure::Step::Create
+                           ? Failure{Failure::Step::Create, error}
+                           : *written;
+            return std::nullopt;
+        }
+        return Failure{Failure::Step::Create, error};
+    }
     const auto failed = [&](Failure::Step step, int error) {
         ::unlink(temporary.constData());
         return Failure{step, error};

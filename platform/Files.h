@@ -15,11 +15,22 @@ namespace platform::files {
 struct Failure
 {
     // Open and Read belong to reading; Create is making the new file, Write everything from
-    // its first byte to the rename that puts it in place.
-    enum class Step { Open, Read, Create, Write };
+    // its first byte to the rename that puts it in place. NotAFile and TooLarge refuse a name
+    // before reading it: a pipe, a device or a socket (a folder is Open with EISDIR), or a file
+    // larger than its reader allows.
+    enum class Step { Open, Read, Create, Write, NotAFile, TooLarge };
     Step step;
-    int error; // errno
+    int error;               // errno; 0 for NotAFile and TooLarge
+    std::uint64_t size = 0;  // TooLarge: the file's size in bytes
+    std::uint64_t limit = 0; // TooLarge: the most its reader takes
 };
+
+// Why reading failed, in Japanese (CP932), as the second line of a message that names the file:
+// the system's reason, or that the name is no file or a file larger than the limit, naming both
+// sizes.
+std::string readFailureText(const Failure &failure);
+// A size in bytes as users read it: "64 MB", "1.5 MB", "900 KB", "12 バイト".
+std::string sizeText(std::uint64_t bytes);
 
 // The name that finally holds the data when `name` is a chain of symbolic links; a dangling
 // link gives its missing target.
@@ -32,8 +43,11 @@ bool isExecutableFile(const FilePath &name);
 // The names in a folder, without "." and ".."; none when it cannot be read.
 std::vector<std::string> folderEntries(const FilePath &folder);
 
-// The whole content of a file.
-std::optional<Failure> readContent(const FilePath &name, std::string &bytes);
+// The whole content of a regular file (links followed) of at most `limit` bytes. The one way
+// Quorva reads a file whole: it never waits for a writer (a FIFO or a device is refused without
+// being read, even one that would block at opening) and never takes more memory than the limit,
+// also when the file grows while it is read.
+std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std::size_t limit);
 // The last `limit` bytes of a regular file (all of a shorter one); empty when it cannot be read.
 std::string readTail(const FilePath &name, std::size_t limit);
 
@@ -42,6 +56,10 @@ std::string readTail(const FilePath &name, std::size_t limit);
 // file is renamed over the target. A symbolic link is written through. An existing file keeps
 // its permissions; a new one gets the usual ones (0666 less the umask). On failure the old file
 // is untouched and nothing is left behind.
+// An existing regular file that this user may write in a folder where no new file can be made
+// (no write permission on the folder, a read-only folder of a writable mount) is written in
+// place instead: its content is then complete once this returns, but a crash or a full disk
+// meanwhile may leave it torn or cut short, since there is no second copy to fall back on.
 std::optional<Failure> replaceContent(const FilePath &name, std::string_view bytes);
 
 // Creates the folder with every missing parent; 0, or the errno of the step that failed.

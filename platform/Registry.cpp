@@ -347,10 +347,11 @@ RegistryStore::RegistryStore(QString filePath)
 
 RegistryData RegistryStore::load() const
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Settings are a few kilobytes; a FIFO or a runaway file is no settings file.
+    std::string bytes;
+    if (files::readContent(FilePath::fromQt(m_filePath), bytes, std::size_t(16) << 20))
         return {};
-    return RegistryData::parse(file.readAll());
+    return RegistryData::parse(QByteArray::fromStdString(bytes));
 }
 
 void RegistryStore::save(const RegistryData &data)

@@ -1,6 +1,7 @@
 #include "toolchain/Explanations.h"
 
 #include "platform/Cp932.h"
+#include "platform/Files.h"
 #include "toolchain/CompilerMessages.h"
 
 #include <QFile>
@@ -161,9 +162,15 @@ const ExplanationTable &Explanations()
                                                                QStringLiteral(
                                                                    "quorva/explanations.txt"));
         for (const QString &path : teachers) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                made->add(file.readAll().toStdString(), path, &problems);
+            // A table of a few hundred entries; a FIFO or a runaway file is said and passed by.
+            std::string bytes;
+            if (const auto failure = platform::files::readContent(platform::FilePath::fromQt(path),
+                                                                  bytes,
+                                                                  std::size_t(4) << 20))
+                problems << path + QStringLiteral(": ")
+                                + platform::toQt(platform::files::readFailureText(*failure));
+            else
+                made->add(bytes, path, &problems);
         }
         registerTableResource();
         QFile builtIn(QStringLiteral(":/explanations.txt"));

@@ -27,26 +27,24 @@
 #include <QSplitter>
 
 #include <algorithm>
+#include <string>
+#include <unistd.h>
 
 namespace toolchain {
 
 namespace {
 
-// The input a program reads on a sample, in UTF-8 as it reads it: the sample's own file, or a
-// copy in the private temporary folder when the file was saved in CP932.
-platform::FilePath SampleInputAsUtf8(const Sample &sample)
+// Where the program on a sample reads its input from: a copy in the private temporary folder,
+// in UTF-8 as it reads it, one for each Quorva running. Never the sample's own name, which may
+// have become a FIFO since it was read, and the program's start would wait on it.
+platform::FilePath SampleInputCopy()
 {
-    std::string bytes;
-    if (platform::files::readContent(sample.input, bytes))
-        return sample.input; // unreadable: the run says so as it would
-    const std::string text = SampleTextAsUtf8(bytes);
-    if (text == bytes)
-        return sample.input;
-    const platform::FilePath copy = platform::folders::privateTempDir() / "sample-input.txt";
-    if (platform::files::replaceContent(copy, text))
-        return sample.input;
-    return copy;
+    return platform::folders::privateTempDir()
+           / ("sample-input-" + std::to_string(::getpid()) + ".txt");
 }
+
+// The lines shown around a wrong output's first difference, before and after it.
+constexpr int kShownContext = 200;
 
 // An item that begins a message of its own and leads nowhere.
 PaneMessage HeadMessage(std::string text)
@@ -334,7 +332,7 @@ void JavaCommands::ToolMenuStopClick()
     }
     for (const platform::FilePath &pidFile : m_running) {
         std::string record;
-        if (platform::files::readContent(pidFile, record))
+        if (platform::files::readContent(pidFile, record, 4096))
             continue;
         if (const auto program = ReadPidFileText(record))
             platform::process::endProgram(*program);
@@ -530,27 +528,57 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
     int firstWrong = -1;
     int firstFailedRow = -1;
     for (const Sample &sample : samples) {
+        if (m_samplesStopped) {
+            m_pane.append({HeadMessage(ShownSampleName(sample.name) + ": 停止しました。")});
+            break;
+        }
+        // Both files are read before the program starts: a FIFO or a device never makes anyone
+        // wait, and a file that cannot be read is said as such, not as the program's failure.
+        std::string input;
+        std::string expected;
+        std::optional<std::string> problem;
+        if (const auto failure = platform::files::readContent(sample.input,
+                                                              input,
+                                                              kSampleInputLimit))
+            problem = SampleFileLine(sample, sample.input, *failure);
+        else if (const auto unread = platform::files::readContent(sample.expected,
+                                                                  expected,
+                                                                  m_sampleLimits.outputBytes))
+            problem = SampleFileLine(sample, sample.expected, *unread);
+        const platform::FilePath inputCopy = SampleInputCopy();
+        if (!problem) {
+            expected = SampleTextAsUtf8(expected);
+            if (const auto failure = platform::files::replaceContent(inputCopy,
+                                                                     SampleTextAsUtf8(input)))
+                problem = SampleInputCopyLine(sample, failure->error);
+            input = {};
+        }
+        if (problem) {
+            if (firstFailedRow < 0)
+                firstFailedRow = list.count();
+            m_pane.append({HeadMessage(*problem)});
+            m_host.processMessages();
+            continue;
+        }
+
         // Stop may come between two samples, while the pane is repainted.
         platform::process::LimitedRunResult result;
         if (!m_samplesStopped) {
-            const platform::FilePath input = SampleInputAsUtf8(sample);
             result = platform::process::runLimited(java,
                                                    arguments,
                                                    folder,
-                                                   input,
+                                                   inputCopy,
                                                    m_sampleLimits,
                                                    [this](const platform::process::ProcessIds &ids) {
                                                        m_sampleProgram = ids;
                                                    });
             m_sampleProgram = {};
         }
+        platform::files::removeFile(inputCopy);
         if (m_samplesStopped) {
-            m_pane.append({HeadMessage(sample.name + ": 停止しました。")});
+            m_pane.append({HeadMessage(ShownSampleName(sample.name) + ": 停止しました。")});
             break;
         }
-        std::string expected;
-        platform::files::readContent(sample.expected, expected);
-        expected = SampleTextAsUtf8(expected);
         const SampleRun run{.started = result.started,
                             .timedOut = result.timedOut,
                             .outputLimited = result.outputLimited,
@@ -561,23 +589,30 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
                             .seconds = result.seconds};
         const Verdict verdict = Judge(run, expected);
         const Difference difference = CompareOutputs(expected, result.output);
+        std::vector<PaneMessage> errors;
+        if (verdict == Verdict::RuntimeError)
+            errors = RunErrorMessages(result.errors, mainFile, mainSource, exists);
         PaneMessage line = HeadMessage(SampleLine(sample,
                                                   verdict,
-                                                  result.seconds,
+                                                  run,
                                                   difference,
-                                                  m_sampleLimits.milliseconds / 1000.0));
+                                                  m_sampleLimits.milliseconds / 1000.0,
+                                                  m_sampleLimits.outputBytes,
+                                                  !errors.empty()));
         std::vector<PaneMessage> lines;
         if (verdict == Verdict::WrongOutput) {
             line.sample = int(m_sampleOutcomes.size());
             if (firstWrong < 0)
                 firstWrong = line.sample;
-            m_sampleOutcomes.push_back({sample, expected, result.output, difference});
+            // Only what the view shows is kept: the outputs may be megabytes each.
+            m_sampleOutcomes.push_back({sample,
+                                        ExcerptAround(expected, difference.line, kShownContext),
+                                        ExcerptAround(result.output, difference.line, kShownContext),
+                                        difference});
         }
         lines.push_back(line);
-        if (verdict == Verdict::RuntimeError) {
-            for (PaneMessage &m : RunErrorMessages(result.errors, mainFile, mainSource, exists))
-                lines.push_back(std::move(m));
-        }
+        for (PaneMessage &m : errors)
+            lines.push_back(std::move(m));
         if (verdict == Verdict::Passed)
             ++passed;
         else if (firstFailedRow < 0)

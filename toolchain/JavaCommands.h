@@ -145,8 +145,8 @@ private:
     struct SampleOutcome
     {
         Sample sample;
-        std::string expected;
-        std::string actual;
+        OutputExcerpt expected;
+        OutputExcerpt actual;
         Difference difference;
     };
     std::vector<SampleOutcome> m_sampleOutcomes;

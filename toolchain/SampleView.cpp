@@ -26,10 +26,10 @@ QPlainTextEdit *outputPane(QWidget *parent, const QString &name)
 }
 
 // The outputs' lines as compared, so that the line numbers are the ones named.
-QString shownText(const std::string &output)
+QString shownText(const OutputExcerpt &output)
 {
     QStringList lines;
-    for (const std::string &line : ComparedLines(output))
+    for (const std::string &line : output.lines)
         lines << QString::fromUtf8(line.data(), qsizetype(line.size()));
     return lines.join(QLatin1Char('\n'));
 }
@@ -95,21 +95,24 @@ TSampleView::TSampleView(QWidget *parent)
 }
 
 void TSampleView::showSample(const Sample &sample,
-                             const std::string &expected,
-                             const std::string &actual,
+                             const OutputExcerpt &expected,
+                             const OutputExcerpt &actual,
                              const Difference &difference)
 {
-    setWindowTitle(
-        QStringLiteral("サンプル %1 の出力").arg(platform::cp932::decodeLocal(sample.name)));
-    m_place->setText(
-        QStringLiteral(
-            "%1 行 %2 文字目から違います (行末の空白、最後の改行、CR LF と LF の違いは比べません)")
-            .arg(difference.line)
-            .arg(difference.column));
+    setWindowTitle(QStringLiteral("サンプル %1 の出力")
+                       .arg(platform::cp932::decodeLocal(ShownSampleName(sample.name))));
+    QString place = QStringLiteral("%1 行 %2 文字目から違います (行末の空白、最後の改行、CR LF と "
+                                   "LF の違いは比べません)")
+                        .arg(difference.line)
+                        .arg(difference.column);
+    // Both excerpts start at the same line: the difference is after everything before it.
+    if (expected.firstLine > 1 || expected.more || actual.more)
+        place += QStringLiteral("\n%1 行目から、違う行の前後だけを示します").arg(expected.firstLine);
+    m_place->setText(place);
     m_expected->setPlainText(shownText(expected));
     m_actual->setPlainText(shownText(actual));
-    markDifference(m_expected, difference.line, difference.column);
-    markDifference(m_actual, difference.line, difference.column);
+    markDifference(m_expected, difference.line - expected.firstLine + 1, difference.column);
+    markDifference(m_actual, difference.line - actual.firstLine + 1, difference.column);
 }
 
 } // namespace toolchain

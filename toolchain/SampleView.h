@@ -12,7 +12,8 @@ class QPlainTextEdit;
 namespace toolchain {
 
 // The expected and the actual output of a sample side by side, with the line of the first
-// difference marked in both and the place named above them. Outputs are UTF-8.
+// difference marked in both and the place named above them: the lines around the difference,
+// numbered as in the outputs. Outputs are UTF-8.
 class TSampleView : public QWidget
 {
     Q_OBJECT
@@ -21,8 +22,8 @@ public:
     explicit TSampleView(QWidget *parent = nullptr);
 
     void showSample(const Sample &sample,
-                    const std::string &expected,
-                    const std::string &actual,
+                    const OutputExcerpt &expected,
+                    const OutputExcerpt &actual,
                     const Difference &difference);
 
     QPlainTextEdit *expectedText() const { return m_expected; }

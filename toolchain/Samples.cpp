@@ -1,6 +1,7 @@
 #include "toolchain/Samples.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 
 #include <QStringDecoder>
 
@@ -73,6 +74,52 @@ int columnOf(std::string_view line, std::size_t byte)
     return column;
 }
 
+// An output's lines as they are compared, one at a time: the line break (LF or CR LF) and the
+// blanks and tabs at the line's end taken off. Empty lines at the end are still given; atEnd()
+// tells whether only such lines are left.
+class ComparedLineReader
+{
+public:
+    explicit ComparedLineReader(std::string_view output)
+        : m_output(output)
+    {}
+
+    bool next(std::string_view &line) { return take(m_position, line); }
+
+    // Nothing but empty lines is left. Empty lines already looked at are not looked at again,
+    // so that a run of them costs its length once.
+    bool atEnd()
+    {
+        m_blankUntil = std::max(m_blankUntil, m_position);
+        std::string_view line;
+        for (std::size_t after = m_blankUntil; take(after, line); m_blankUntil = after) {
+            if (!line.empty())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // The line at `at`, and `at` moved past it.
+    bool take(std::size_t &at, std::string_view &line) const
+    {
+        if (at >= m_output.size())
+            return false;
+        const std::size_t end = std::min(m_output.find('\n', at), m_output.size());
+        line = m_output.substr(at, end - at);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        at = end + 1;
+        return true;
+    }
+
+    std::string_view m_output;
+    std::size_t m_position = 0;
+    std::size_t m_blankUntil = 0; // the lines from m_position up to here are empty
+};
+
 std::string seconds(double value)
 {
     char text[32];
@@ -115,38 +162,54 @@ std::vector<Sample> FindSamples(const platform::FilePath &folder,
 std::vector<std::string> ComparedLines(std::string_view output)
 {
     std::vector<std::string> lines;
-    while (!output.empty()) {
-        const std::size_t end = std::min(output.find('\n'), output.size());
-        std::string_view line = output.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
+    ComparedLineReader reader(output);
+    std::string_view line;
+    while (!reader.atEnd() && reader.next(line))
         lines.emplace_back(line);
-        output.remove_prefix(std::min(end + 1, output.size()));
-    }
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
     return lines;
 }
 
 Difference CompareOutputs(std::string_view expected, std::string_view actual)
 {
-    const std::vector<std::string> want = ComparedLines(expected);
-    const std::vector<std::string> got = ComparedLines(actual);
-    const std::size_t common = std::min(want.size(), got.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (want[i] == got[i])
+    ComparedLineReader want(expected);
+    ComparedLineReader got(actual);
+    for (int number = 1;; ++number) {
+        // Where one output has ended, the first line only the other has is the difference.
+        const bool wantEnded = want.atEnd();
+        const bool gotEnded = got.atEnd();
+        if (wantEnded || gotEnded) {
+            if (wantEnded && gotEnded)
+                return {};
+            return {false, number, 1};
+        }
+        std::string_view a;
+        std::string_view b;
+        want.next(a);
+        got.next(b);
+        if (a == b)
             continue;
         const std::size_t byte = std::size_t(
-            std::mismatch(want[i].begin(), want[i].end(), got[i].begin(), got[i].end()).first
-            - want[i].begin());
-        return {false, int(i) + 1, columnOf(want[i], byte)};
+            std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+        return {false, number, columnOf(a, byte)};
     }
-    if (want.size() == got.size())
-        return {};
-    // One output goes on where the other has ended: the first line only one of them has.
-    return {false, int(common) + 1, 1};
+}
+
+OutputExcerpt ExcerptAround(std::string_view output, int line, int context)
+{
+    OutputExcerpt excerpt;
+    excerpt.firstLine = std::max(1, line - context);
+    const int last = line + context;
+    ComparedLineReader reader(output);
+    std::string_view text;
+    for (int number = 1; !reader.atEnd() && reader.next(text); ++number) {
+        if (number > last) {
+            excerpt.more = true;
+            break;
+        }
+        if (number >= excerpt.firstLine)
+            excerpt.lines.emplace_back(text);
+    }
+    return excerpt;
 }
 
 Verdict Judge(const SampleRun &run, std::string_view expected)
@@ -162,14 +225,26 @@ Verdict Judge(const SampleRun &run, std::string_view expected)
     return CompareOutputs(expected, run.output).same ? Verdict::Passed : Verdict::WrongOutput;
 }
 
+std::string ShownSampleName(std::string_view name)
+{
+    std::string shown(name);
+    for (char &c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return shown;
+}
+
 std::string SampleLine(const Sample &sample,
                        Verdict verdict,
-                       double taken,
+                       const SampleRun &run,
                        const Difference &difference,
-                       double limitSeconds)
+                       double limitSeconds,
+                       std::size_t outputLimit,
+                       bool errorsShown)
 {
-    const std::string head = sample.name + ": ";
-    const std::string time = " (" + seconds(taken) + " 秒)";
+    const std::string head = ShownSampleName(sample.name) + ": ";
+    const std::string time = " (" + seconds(run.seconds) + " 秒)";
     switch (verdict) {
     case Verdict::Passed:
         return head + "正解" + time;
@@ -179,13 +254,35 @@ std::string SampleLine(const Sample &sample,
     case Verdict::TimeLimit:
         return head + "時間切れ (" + seconds(limitSeconds) + " 秒で止めました)";
     case Verdict::OutputLimit:
-        return head + "出力が多すぎます (途中で止めました)" + time;
+        return head + "出力が多すぎます (標準出力と標準エラー出力を合わせて "
+               + platform::cp932::encodeLocal(platform::toQt(platform::files::sizeText(outputLimit)))
+               + " を超えたので止めました)" + time;
     case Verdict::RuntimeError:
-        return head + "実行時エラー" + time;
+        if (run.crashed)
+            return head + "実行時エラー: 強制終了されました" + time;
+        if (errorsShown)
+            return head + "実行時エラー: 例外 (終了コード " + std::to_string(run.exitCode) + ")"
+                   + time;
+        return head + "実行時エラー: 終了コード " + std::to_string(run.exitCode) + time;
     case Verdict::NotStarted:
         break;
     }
     return head + "java を起動できません";
+}
+
+std::string SampleFileLine(const Sample &sample,
+                           const platform::FilePath &file,
+                           const platform::files::Failure &failure)
+{
+    return ShownSampleName(sample.name) + ": " + ShownSampleName(file.fileName().native())
+           + " を読み込めません: "
+           + platform::cp932::encodeLocal(platform::toQt(platform::files::readFailureText(failure)));
+}
+
+std::string SampleInputCopyLine(const Sample &sample, int error)
+{
+    return ShownSampleName(sample.name) + ": 入力をプログラムに渡せません: "
+           + platform::cp932::encodeLocal(platform::toQt(platform::systemErrorText(error)));
 }
 
 std::optional<int> ParseTimeLimit(std::string_view text)
@@ -247,12 +344,15 @@ std::string SamplesSummary(int passed, int total)
 
 std::string NoSamplesText(const platform::FilePath &folder)
 {
-    return "サンプルがありません: " + folder.native()
+    return "サンプルがありません: " + ShownSampleName(folder.native())
            + " に 1.in と 1.out のような組を置いてください。";
 }
 
 std::string SampleTextAsUtf8(std::string_view bytes)
 {
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark))
+        bytes.remove_prefix(kByteOrderMark.size());
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (!utf8.hasError())

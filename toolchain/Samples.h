@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/FilePath.h"
+#include "platform/Files.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,11 @@
 // Checking a program against sample inputs and the outputs they must give, the way graders do:
 // where the samples are, how two outputs are compared and what a run's verdict is. No widgets.
 namespace toolchain {
+
+// The largest sample input read: far more than a task gives a program to read in seconds, and
+// little enough to copy for each run. An expected output may be as large as the output limit;
+// a larger one could never be matched.
+inline constexpr std::size_t kSampleInputLimit = std::size_t(32) << 20;
 
 // For "Main.java" the folder "Main.samples" beside it.
 platform::FilePath SamplesFolder(const platform::FilePath &mainFile);
@@ -42,11 +49,24 @@ struct Difference
 
 // Compares an expected and an actual output as graders usually do: CR LF and LF are the same
 // line break, blanks and tabs at the end of a line do not count, nor do empty lines at the end.
+// Line by line as they come, without copying either output.
 Difference CompareOutputs(std::string_view expected, std::string_view actual);
 
 // An output's lines as they are compared (line breaks, trailing blanks and final empty lines
 // gone).
 std::vector<std::string> ComparedLines(std::string_view output);
+
+// The compared lines of an output from `context` lines before `line` (1-based) to `context`
+// lines after it, for showing a difference in an output of any length.
+struct OutputExcerpt
+{
+    int firstLine = 1; // the number of lines.front()
+    std::vector<std::string> lines;
+    bool more = false; // the output goes on after the last line
+
+    bool operator==(const OutputExcerpt &) const = default;
+};
+OutputExcerpt ExcerptAround(std::string_view output, int line, int context);
 
 // How one run of the program on a sample ended.
 struct SampleRun
@@ -69,15 +89,32 @@ enum class Verdict { Passed, WrongOutput, TimeLimit, OutputLimit, RuntimeError, 
 Verdict Judge(const SampleRun &run, std::string_view expected);
 
 // The message pane's line for a sample (the locale's bytes), e.g. "1: 正解 (0.12 秒)".
-// `difference` is used for a wrong output; `limitSeconds` for a time limit.
+// `difference` is used for a wrong output; `limitSeconds` for a time limit; `outputLimit` for
+// an output limit. A runtime error names how the program ended; `errorsShown` tells whether the
+// pane shows an exception or a launcher's message under the line.
 std::string SampleLine(const Sample &sample,
                        Verdict verdict,
-                       double seconds,
+                       const SampleRun &run,
                        const Difference &difference,
-                       double limitSeconds);
+                       double limitSeconds,
+                       std::size_t outputLimit,
+                       bool errorsShown);
+
+// The pane's line for a sample whose input or expected output cannot be read (the program is
+// then not run): which file and why.
+std::string SampleFileLine(const Sample &sample,
+                           const platform::FilePath &file,
+                           const platform::files::Failure &failure);
+// The pane's line for a sample whose input could not be handed to the program.
+std::string SampleInputCopyLine(const Sample &sample, int error);
+
+// A sample's name as the pane shows it: a control character (a line break in a file name)
+// becomes "?", so the line keeps its verdict in view.
+std::string ShownSampleName(std::string_view name);
 
 // A sample file's text as the program reads and writes it (UTF-8): a file of valid UTF-8 as it
-// is, anything else read as CP932, the encoding a sample typed and saved in Quorva has.
+// is, anything else read as CP932, the encoding a sample typed and saved in Quorva has. A UTF-8
+// byte order mark at the start (as Notepad writes) is no part of the text.
 std::string SampleTextAsUtf8(std::string_view bytes);
 
 // The time limit typed in seconds ("2", "1.5", full-width digits too; CP932) as milliseconds,

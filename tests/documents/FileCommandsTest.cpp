@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+
 using namespace documents;
 
 namespace {
@@ -99,6 +101,30 @@ TEST_F(FileCommandsTest, OpeningAMissingFileWarnsAndChangesNothing)
     EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
     EXPECT_EQ(dialogs.messages[0].owner, nullptr);
     EXPECT_EQ(text(), "kept");
+}
+
+// "quorva F.java" on a FIFO, or a History line naming a device: the window does not wait, the
+// error says why, and every page stays as it was, with the file going to the empty main page or
+// to a new one.
+TEST_F(FileCommandsTest, OpeningAFifoOrADeviceRefusesItAndChangesNothing)
+{
+    const platform::FilePath fifo = path("F.java");
+    ASSERT_EQ(::mkfifo(fifo.native().c_str(), 0644), 0);
+    for (const char *typed : {"", "kept"}) {
+        type(typed);
+        for (const platform::FilePath &name : {fifo, platform::FilePath::fromNative("/dev/zero")}) {
+            try {
+                files->OpenFileIntoPage(name);
+                ADD_FAILURE() << "opened " << name.native();
+            } catch (const platform::Error &e) {
+                EXPECT_NE(std::string(e.what()).find("ふつうのファイルではありません"_sj),
+                          std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(pageCount(), 1);
+            EXPECT_EQ(text(), typed);
+        }
+    }
 }
 
 TEST_F(FileCommandsTest, UneditedFilesAreWrittenBackByteForByte)

@@ -70,6 +70,58 @@ TEST(FileIO, ReadingAMissingOrUnreadableFileNamesIt)
     expectErrorNaming(folder, [&] { readWholeFile(folder); });
 }
 
+// What reading `path` says, or "read" and the bytes.
+std::string readingSays(const platform::FilePath &path, std::size_t limit)
+{
+    try {
+        return "read " + readWholeFile(path, limit);
+    } catch (const platform::Error &e) {
+        return utf8(e.what());
+    }
+}
+
+TEST(FileIO, AFifoADeviceOrAFileOverTheLimitIsRefusedUnread)
+{
+    const QString dir = testenv::freshDir("io-refused");
+    const QByteArray fifo = QFile::encodeName(dir + "/F.java");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    // A file of 3 GB that takes no room: reading it whole would exhaust the memory.
+    const QByteArray huge = QFile::encodeName(dir + "/Huge.java");
+    testenv::writeFile(dir + "/Huge.java", "");
+    ASSERT_EQ(::truncate(huge.constData(), off_t(3) << 30), 0);
+    testenv::writeFile(dir + "/Six.java", "123456");
+
+    const auto says = [](const QString &name, const char *why) {
+        return utf8("ファイル \""_sj + platform::FilePath::fromQt(name).toText() + "\" "_sj) + why;
+    };
+    const char *notAFile
+        = "を開けません。\nふつうのファイルではありません (名前付きパイプやデバイス"
+          "は読み込みません)。";
+    const struct
+    {
+        QString name;
+        std::size_t limit;
+        std::string said;
+    } cases[] = {
+        // Opening a FIFO without a writer would wait for ever.
+        {dir + "/F.java", documents::fileio::kPageLimit, says(dir + "/F.java", notAFile)},
+        // A device gives bytes for ever.
+        {"/dev/zero", documents::fileio::kPageLimit, says("/dev/zero", notAFile)},
+        {dir + "/Huge.java",
+         documents::fileio::kPageLimit,
+         says(dir + "/Huge.java",
+              "を開けません。\nファイルが大きすぎます (3 GB。読み込めるのは 64 MB までです)。")},
+        {dir + "/Six.java",
+         5,
+         says(dir + "/Six.java",
+              "を開けません。\nファイルが大きすぎます (6 バイト。読み込めるのは 5 バイト までで"
+              "す)。")},
+        {dir + "/Six.java", 6, "read 123456"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readingSays(filePath(c.name), c.limit), c.said) << c.name.toStdString();
+}
+
 TEST(FileIO, ANewFileGetsTheUsualPermissionsAnOldOneKeepsItsOwn)
 {
     const QString dir = testenv::freshDir("io");
@@ -132,25 +184,50 @@ TEST(FileIO, AReadOnlyFileIsNotReplaced)
     EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
 }
 
-TEST(FileIO, AReadOnlyFolderLeavesTheOldFileUntouched)
+TEST(FileIO, AReadOnlyFileSystemLeavesTheOldFileUntouched)
 {
     const QString dir = testenv::freshDir("io-ro");
     SmallTmpfs tmpfs(dir);
+    if (!tmpfs.mounted)
+        GTEST_SKIP() << "no small tmpfs can be mounted here (needs the superuser)";
     testenv::writeFile(dir + "/Hello.java", "old content");
-    const QByteArray name = QFile::encodeName(dir);
-    if (tmpfs.mounted) {
-        ASSERT_TRUE(tmpfs.makeReadOnly());
-    } else {
-        ASSERT_EQ(::chmod(name.constData(), 0555), 0);
-        if (::access(name.constData(), W_OK) == 0)
-            GTEST_SKIP() << "cannot make a folder read-only for this user";
-    }
+    ASSERT_TRUE(tmpfs.makeReadOnly());
     const platform::FilePath path = filePath(dir + "/Hello.java");
     expectErrorNaming(path, [&] { writeWholeFile(path, "new content"); });
     EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), "old content");
     EXPECT_EQ(entries(dir), QStringList{"Hello.java"});
-    if (!tmpfs.mounted)
-        ::chmod(name.constData(), 0755);
+}
+
+// A writable file in a folder this user may not write into (a teacher's folder, say) is saved
+// in place, with exactly the new text: longer or shorter than the old one.
+TEST(FileIO, AWritableFileInAFolderWithoutRoomForANewOneIsWrittenInPlace)
+{
+    const QString dir = testenv::freshDir("io-in-place");
+    const QByteArray folder = QFile::encodeName(dir);
+    const QByteArray name = QFile::encodeName(dir + "/Hello.java");
+    const platform::FilePath path = filePath(dir + "/Hello.java");
+    const bool superuser = faults::isSuperuser();
+    for (const std::string &bytes :
+         {std::string("a longer text than the old one\r\n"), std::string("short")}) {
+        testenv::writeFile(dir + "/Hello.java", "the old text, middling");
+        // The folder is closed to the writer: nobody when run as the superuser, else this user.
+        ASSERT_EQ(::chmod(name.constData(), superuser ? 0666 : 0644), 0);
+        ASSERT_EQ(::chmod(folder.constData(), superuser ? 0755 : 0555), 0);
+        if (!superuser && ::access(folder.constData(), W_OK) == 0)
+            GTEST_SKIP() << "cannot close a folder to this user";
+        const auto save = [&]() -> std::string {
+            try {
+                writeWholeFile(path, bytes);
+                return "saved";
+            } catch (const platform::Error &e) {
+                return utf8(e.what());
+            }
+        };
+        EXPECT_EQ(superuser ? faults::asNobody(save) : save(), "saved");
+        ::chmod(folder.constData(), 0755);
+        EXPECT_EQ(testenv::readFile(dir + "/Hello.java"), bytes);
+        EXPECT_EQ(entries(dir), QStringList{"Hello.java"});
+    }
 }
 
 TEST(FileIO, AFullDiskLeavesTheOldFileUntouched)

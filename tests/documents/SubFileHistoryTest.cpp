@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace documents;
 
@@ -153,6 +155,27 @@ TEST_F(HistoryTest, NoFileGivesAnEmptyMenuSilentlyAndAZeroByteFileAtClose)
     EXPECT_TRUE(dialogs.messages.empty());
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(testenv::readFile(file), "");
+}
+
+// A FIFO or a runaway file in the history's place is no history: the menu starts empty, at once,
+// and the list is written afresh at close.
+TEST_F(HistoryTest, AFifoOrAHugeFileGivesAnEmptyMenuAndAFreshListAtClose)
+{
+    for (const bool fifo : {true, false}) {
+        QFile::remove(file);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else {
+            testenv::writeFile(file, "/p/a.java\r\n");
+            ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), off_t(3) << 30), 0);
+        }
+        auto history = make();
+        EXPECT_TRUE(captions(menu).empty());
+        history->AddFile(fp("/p/b.java"));
+        history.reset();
+        EXPECT_EQ(testenv::readFile(file), "/p/b.java\r\n");
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
 }
 
 TEST_F(HistoryTest, TwelveLinesShowTheFirstNineAndAreRewrittenAsNine)

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace integration;
 
 using namespace platform::desktop;
@@ -138,6 +141,32 @@ TEST_F(Association, ARegistryWriteErrorEndsTheCommand)
     EXPECT_THROW(CreateAssociation(fp("/usr/bin/quorva"), "java"), platform::Error);
     EXPECT_FALSE(QFile::exists(applicationsDir() + "/io.github.norvane.quorva.desktop"));
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
+}
+
+// A mimeapps.list that is there but cannot be read is not taken for an empty one and written
+// over with only Quorva's line: the command fails and the file stays as it was. A FIFO never
+// makes the window wait.
+TEST_F(Association, AMimeAppsListThatCannotBeReadIsLeftAlone)
+{
+    const QByteArray mimeApps = QFile::encodeName(mimeAppsPath());
+    for (const bool fifo : {true, false}) {
+        QFile::remove(mimeAppsPath());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(mimeApps.constData(), 0600), 0);
+        } else {
+            testenv::writeFile(mimeAppsPath(), "[Default Applications]\ntext/html=firefox;\n");
+            ASSERT_EQ(::truncate(mimeApps.constData(), off_t(3) << 30), 0);
+        }
+        EXPECT_THROW(CreateAssociation(fp("/usr/bin/quorva"), "java"), platform::Error);
+        struct stat st
+        {};
+        ASSERT_EQ(::stat(mimeApps.constData(), &st), 0);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), fifo);
+        if (!fifo) {
+            EXPECT_EQ(st.st_size, off_t(3) << 30);
+        }
+    }
+    QFile::remove(mimeAppsPath());
 }
 
 TEST(AssociationMimeApps, DefaultSectionIsMadeWhereMissing)

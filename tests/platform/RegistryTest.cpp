@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::Hive;
@@ -360,6 +361,21 @@ TEST(RegistryStore, AFolderThatCannotBeMadeIsTheReasonGiven)
     EXPECT_EQ(utf8(closeKeyError(reg)),
               "設定ファイル " + path.toStdString()
                   + " に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
+}
+
+// A FIFO or a runaway file where the settings belong is no settings file: Quorva starts with its
+// defaults at once instead of waiting for a writer or filling the memory.
+TEST(RegistryStore, AFifoOrAHugeFileGivesAnEmptyStore)
+{
+    const QString dir = testenv::freshDir("settings-refused");
+    const QString fifo = dir + "/fifo.reg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir + "/huge.reg";
+    testenv::writeFile(huge, "[HKEY_CURRENT_USER\\K]\r\n\"A\"=dword:00000001\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), off_t(3) << 30), 0);
+    for (const QString &path : {fifo, huge})
+        EXPECT_FALSE(RegistryStore(path).load().exists(Hive::CurrentUser, "K"))
+            << path.toStdString();
 }
 
 TEST(RegistryStore, DefaultFileIsInTheConfigFolder)

@@ -187,7 +187,7 @@ TEST_F(RunWindowTest, StopEndsAnEndlessProgramAndTheTerminalKeepsItsPause)
             return;
         buttonFollowed = form->StopButton->isEnabled();
         std::string record;
-        platform::files::readContent(PidFilePath(form->java().BatchPath()), record);
+        platform::files::readContent(PidFilePath(form->java().BatchPath()), record, 4096);
         program = ReadPidFileText(record);
         form->ToolMenuStop->trigger();
     });

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace toolchain;
 
 namespace toolchain {
@@ -86,6 +88,31 @@ TEST(CompareOutputs, IgnoresWhatGradersIgnoreAndFindsTheFirstDifference)
             << "expected \"" << c.expected << "\" actual \"" << c.actual << "\"";
 }
 
+TEST(CompareOutputs, EmptyLinesInTheMiddleCountOnlyWhereSomethingFollows)
+{
+    const std::string blanks(100000, '\n');
+    EXPECT_EQ(CompareOutputs("a" + blanks + "b\n", "a" + blanks + "b"), Difference{});
+    EXPECT_EQ(CompareOutputs("a" + blanks, "a\n"), Difference{});
+    EXPECT_EQ(CompareOutputs("a" + blanks + "b", "a\n"), (Difference{false, 2, 1}));
+    EXPECT_EQ(CompareOutputs("a\n \r\n\t\n", "a\r\n\r\n"), Difference{});
+}
+
+TEST(ExcerptAround, TakesTheComparedLinesAroundALine)
+{
+    std::string output;
+    for (int i = 1; i <= 1000; ++i)
+        output += std::to_string(i) + "  \r\n";
+    output += "\n\n";
+    const OutputExcerpt middle = ExcerptAround(output, 500, 2);
+    EXPECT_EQ(middle, (OutputExcerpt{498, {"498", "499", "500", "501", "502"}, true}));
+    EXPECT_EQ(ExcerptAround(output, 2, 3), (OutputExcerpt{1, {"1", "2", "3", "4", "5"}, true}));
+    // The final empty lines are not shown, nor said to follow.
+    EXPECT_EQ(ExcerptAround(output, 999, 5),
+              (OutputExcerpt{994, {"994", "995", "996", "997", "998", "999", "1000"}, false}));
+    // A line past the end: the output's last lines before it.
+    EXPECT_EQ(ExcerptAround("a\nb\n", 3, 1), (OutputExcerpt{2, {"b"}, false}));
+}
+
 TEST(Judge, LimitsThenFailuresThenTheOutput)
 {
     SampleRun right;
@@ -117,14 +144,69 @@ TEST(Judge, LimitsThenFailuresThenTheOutput)
 TEST(SampleLine, SaysTheVerdictWithTheTimeTaken)
 {
     const Sample sample{"2", {}, {}};
-    EXPECT_EQ(SampleLine(sample, Verdict::Passed, 0.123, {}, 2), "2: 正解 (0.12 秒)");
-    EXPECT_EQ(SampleLine(sample, Verdict::WrongOutput, 0.5, {false, 3, 7}, 2),
+    const auto line = [&](Verdict verdict,
+                          double seconds,
+                          Difference difference = {},
+                          int exitCode = 0,
+                          bool crashed = false,
+                          bool errorsShown = false) {
+        SampleRun run;
+        run.started = true;
+        run.crashed = crashed;
+        run.exitCode = exitCode;
+        run.seconds = seconds;
+        return SampleLine(sample, verdict, run, difference, 2, 8u << 20, errorsShown);
+    };
+    EXPECT_EQ(line(Verdict::Passed, 0.123), "2: 正解 (0.12 秒)");
+    EXPECT_EQ(line(Verdict::WrongOutput, 0.5, {false, 3, 7}),
               "2: 出力が違います: 3 行 7 文字目 (0.50 秒)");
-    EXPECT_EQ(SampleLine(sample, Verdict::TimeLimit, 2.01, {}, 2),
-              "2: 時間切れ (2.00 秒で止めました)");
-    EXPECT_EQ(SampleLine(sample, Verdict::RuntimeError, 0.25, {}, 2), "2: 実行時エラー (0.25 秒)");
-    EXPECT_EQ(SampleLine(sample, Verdict::OutputLimit, 1, {}, 2),
-              "2: 出力が多すぎます (途中で止めました) (1.00 秒)");
+    EXPECT_EQ(line(Verdict::TimeLimit, 2.01), "2: 時間切れ (2.00 秒で止めました)");
+    // The error stream counts toward the limit, and the line says so.
+    EXPECT_EQ(line(Verdict::OutputLimit, 1),
+              "2: 出力が多すぎます (標準出力と標準エラー出力を合わせて 8 MB を超えたので止めました)"
+              " (1.00 秒)");
+    // How the program ended is said: an exception shown below, only an exit status, a signal.
+    EXPECT_EQ(line(Verdict::RuntimeError, 0.25, {}, 1, false, true),
+              "2: 実行時エラー: 例外 (終了コード 1) (0.25 秒)");
+    EXPECT_EQ(line(Verdict::RuntimeError, 0.25, {}, 3), "2: 実行時エラー: 終了コード 3 (0.25 秒)");
+    EXPECT_EQ(line(Verdict::RuntimeError, 0.25, {}, 0, true),
+              "2: 実行時エラー: 強制終了されました (0.25 秒)");
+}
+
+TEST(SampleLine, ANameWithControlCharactersKeepsItsVerdictOnOneLine)
+{
+    const Sample sample{"a\nb\r\tc", {}, {}};
+    SampleRun run;
+    run.started = true;
+    run.seconds = 0.1;
+    EXPECT_EQ(SampleLine(sample, Verdict::Passed, run, {}, 2, 1, false), "a?b??c: 正解 (0.10 秒)");
+    const platform::files::Failure refused{platform::files::Failure::Step::NotAFile, 0};
+    EXPECT_EQ(SampleFileLine(sample, platform::FilePath::fromNative("/s/a\nb.in"), refused)
+                  .find('\n'),
+              std::string::npos);
+}
+
+TEST(SampleLine, AFileThatCannotBeReadIsNamedWithWhy)
+{
+    const Sample sample{"1", {}, {}};
+    using Step = platform::files::Failure::Step;
+    const struct
+    {
+        platform::files::Failure failure;
+        const char *line;
+    } cases[] = {
+        {{Step::Open, EACCES}, "1: 1.in を読み込めません: アクセスする権限がありません。"},
+        {{Step::NotAFile, 0},
+         "1: 1.in を読み込めません: ふつうのファイルではありません (名前付きパイプやデバイスは読み"
+         "込みません)。"},
+        {{Step::TooLarge, 0, 40u << 20, 32u << 20},
+         "1: 1.in を読み込めません: ファイルが大きすぎます (40 MB。読み込めるのは 32 MB までで"
+         "す)。"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::cp932::decodeLocal(
+                      SampleFileLine(sample, platform::FilePath::fromNative("/s/1.in"), c.failure)),
+                  QString::fromUtf8(c.line));
 }
 
 TEST(TimeLimit, IsTypedInSecondsAndShownAsSeconds)
@@ -172,6 +254,12 @@ TEST(SampleText, Utf8StaysAndCp932BecomesUtf8)
         {"UTF-8", "合計 表示\n", "合計 表示\n"},
         {"CP932 (as Quorva saves it)", cp932, "合計 表示\r\n"},
         {"empty", "", ""},
+        // Notepad starts UTF-8 with a byte order mark, which the eye does not see.
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF"
+         "合計\r\n",
+         "合計\r\n"},
+        {"only a byte order mark", "\xEF\xBB\xBF", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SampleTextAsUtf8(c.bytes), c.utf8) << c.what;

@@ -2,6 +2,7 @@
 
 #include "tests/support/MainFormFixture.h"
 
+#include "platform/Folders.h"
 #include "platform/Process.h"
 #include "toolchain/Compile.h"
 #include "toolchain/SampleView.h"
@@ -12,8 +13,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace toolchain;
 
@@ -192,11 +197,13 @@ TEST_F(SamplesWindowTest, EndlessLoopsEndlessOutputExceptionsAndMissingInputEach
     ASSERT_GE(items.size(), 8) << items.join("\n").toStdString();
     EXPECT_EQ(items[0], "サンプル 5 個のうち 1 個が正解です。");
     EXPECT_EQ(items[1], "1: 時間切れ (6.00 秒で止めました)");
-    EXPECT_EQ(items[2], "2: 出力が多すぎます (途中で止めました)");
-    EXPECT_EQ(items[3], "3: 実行時エラー");
+    EXPECT_EQ(items[2],
+              "2: 出力が多すぎます (標準出力と標準エラー出力を合わせて 98 KB を超えたので止めま"
+              "した)");
+    EXPECT_EQ(items[3], "3: 実行時エラー: 例外 (終了コード 1)");
     EXPECT_EQ(items[4], "Exception in thread \"main\" java.lang.ArithmeticException: / by zero");
     EXPECT_EQ(items[5], "\tat Judge.main(Judge.java:8)");
-    EXPECT_EQ(items[6], "4: 実行時エラー");
+    EXPECT_EQ(items[6], "4: 実行時エラー: 例外 (終了コード 1)");
     EXPECT_EQ(items[7], "Exception in thread \"main\" java.util.NoSuchElementException");
     EXPECT_EQ(items.mid(8).filter(QRegularExpression("^\tat Judge")),
               QStringList{"\tat Judge.main(Judge.java:9)"});
@@ -213,6 +220,98 @@ TEST_F(SamplesWindowTest, EndlessLoopsEndlessOutputExceptionsAndMissingInputEach
     EXPECT_TRUE(form->ExplainLabel->text().contains("0 で割ろう"))
         << form->ExplainLabel->text().toStdString();
     EXPECT_EQ(form->java().sampleView(), nullptr) << "no output was wrong";
+}
+
+// Sample files that are no files, too large or hidden behind a byte order mark, a program that
+// ends with an exit status, a name with a line break: each verdict says what happened, nothing
+// waits on a FIFO, and the input's copy does not stay behind.
+TEST_F(SamplesWindowTest, SampleFilesAndExitStatusesGetVerdictsThatSayWhatHappened)
+{
+    const platform::FilePath main
+        = source("Echo.java",
+                 "import java.util.Scanner;\r\n"
+                 "class Echo {\r\n"
+                 "  public static void main(String[] a) {\r\n"
+                 "    String what = new Scanner(System.in).next();\r\n"
+                 "    if (what.equals(\"exit\")) System.exit(3);\r\n"
+                 "    if (what.equals(\"count\"))\r\n"
+                 "      for (int i = 1; i <= 5000; i++) System.out.println(i == 3000 ? -1 : i);\r\n"
+                 "    else System.out.println(what);\r\n"
+                 "  }\r\n"
+                 "}\r\n");
+    const QString folder = path("Echo.samples").toQt();
+    const auto fifo = [&](const std::string &name) {
+        QDir().mkpath(folder);
+        ASSERT_EQ(::mkfifo(path("Echo.samples/" + name).native().c_str(), 0644), 0);
+    };
+    fifo("1.in");
+    sample("Echo.samples", "1.out", "x\n");
+    sample("Echo.samples", "2.in", "x\n");
+    fifo("2.out");
+    QDir().mkpath(path("Echo.samples/3.in").toQt());
+    sample("Echo.samples", "3.out", "x\n");
+    sample("Echo.samples", "4.in", "bom\n");
+    sample("Echo.samples",
+           "4.out",
+           "\xEF\xBB\xBF"
+           "bom\r\n");
+    sample("Echo.samples", "5.in", "exit\n");
+    sample("Echo.samples", "5.out", "");
+    // An expected output larger than the output limit could never be matched.
+    sample("Echo.samples", "6.in", "big\n");
+    sample("Echo.samples", "6.out", "");
+    ASSERT_EQ(::truncate(path("Echo.samples/6.out").native().c_str(), 200000), 0);
+    std::string counted;
+    for (int i = 1; i <= 5000; ++i)
+        counted += std::to_string(i) + "\n";
+    sample("Echo.samples", "7.in", "count\n");
+    sample("Echo.samples", "7.out", counted);
+    sample("Echo.samples", "two\nlines.in", "name\n");
+    sample("Echo.samples", "two\nlines.out", "name\n");
+    form->files().OpenFileIntoPage(main);
+    form->java().setSampleOutputLimit(100000);
+
+    form->ToolMenuSamples->trigger();
+
+    EXPECT_EQ(
+        verdicts(),
+        (QStringList{
+            "サンプル 8 個のうち 2 個が正解です。",
+            "1: 1.in を読み込めません: ふつうのファイルではありません (名前付きパイプやデバイスは"
+            "読み込みません)。",
+            "2: 2.out を読み込めません: ふつうのファイルではありません (名前付きパイプやデバイス"
+            "は読み込みません)。",
+            "3: 3.in を読み込めません: ファイルではなくフォルダです。",
+            "4: 正解",
+            "5: 実行時エラー: 終了コード 3",
+            "6: 6.out を読み込めません: ファイルが大きすぎます (195 KB。読み込めるのは 98 KB "
+            "までです)。",
+            "7: 出力が違います: 3000 行 1 文字目",
+            "two?lines: 正解",
+        }));
+    // The input's copy does not stay behind.
+    EXPECT_TRUE(QDir(platform::folders::privateTempDir().toQt())
+                    .entryList({"sample-input*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+
+    // The explanations follow what each line says.
+    const auto explained = [&](int row) {
+        form->CompileListBox->setCurrentRow(row);
+        return form->ExplainLabel->text();
+    };
+    EXPECT_TRUE(explained(1).contains("サンプルのファイルを読み込めない"))
+        << explained(1).toStdString();
+    EXPECT_TRUE(explained(5).contains("終了コード 3 で終わりました")) << explained(5).toStdString();
+
+    // Only the lines around the difference are shown, numbered as in the outputs.
+    TSampleView *view = form->java().sampleView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->expectedText()->blockCount(), 401);
+    EXPECT_EQ(view->expectedText()->document()->firstBlock().text(), "2800");
+    EXPECT_EQ(view->actualText()->textCursor().block().text(), "-1");
+    EXPECT_TRUE(view->placeLabel()->text().contains("2800 行目から"))
+        << view->placeLabel()->text().toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(SamplesWindowTest, StopEndsTheRunningSampleAndTheRestAreNotRun)
