@@ -56,9 +56,11 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     if (Label1->geometry().right() + 4 > ProgTypeComboBox->x())
         ProgTypeComboBox->move(Label1->geometry().right() + 4, ProgTypeComboBox->y());
 
-    // The pane: white "MS UI Gothic" on black, 12-pixel items. An explicit minimum height lets
-    // the splitter make it 52 pixels high; without one it keeps the list's larger size hint.
-    CompileListBox->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
+    // The pane: white on black, 12-pixel items, in the editor's fixed-pitch Gothic so that the
+    // caret javac puts under a line of the source stands under the character it means. An
+    // explicit minimum height lets the splitter make it 52 pixels high; without one it keeps the
+    // list's larger size hint.
+    CompileListBox->setFont(platform::fonts::makeFont(platform::fonts::kGothic, -12));
     CompileListBox->setMinimumHeight(12);
     CompileListBox->setUniformItemSizes(true);
     ExplainLabel->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
