@@ -22,6 +22,7 @@
 #include "shell/PathHelpers.h"
 #include "toolchain/JavaCommands.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -278,6 +279,17 @@ void TMainForm::ConnectHandlers()
     on(ToolMenuSamples, handler(java, &toolchain::JavaCommands::ToolMenuSamplesClick));
     on(ToolMenuSampleTime, handler(java, &toolchain::JavaCommands::ToolMenuSampleTimeClick));
     connect(ToolMenuWarm, &QAction::toggled, this, [&java](bool on) { java.SetWarmCompile(on); });
+    auto *languages = new QActionGroup(this); // one of them is checked
+    for (const auto language : {toolchain::CompilerLanguage::System,
+                                toolchain::CompilerLanguage::Japanese,
+                                toolchain::CompilerLanguage::English}) {
+        QAction *item = languageAction(language);
+        languages->addAction(item);
+        connect(item, &QAction::toggled, this, [&java, language](bool on) {
+            if (on)
+                java.SetLanguage(language);
+        });
+    }
     on(ToolMenuEnv, [&environment, &java] {
         guarded([&] {
             environment.ToolMenuEnvClick();
@@ -344,6 +356,19 @@ std::string TMainForm::panelText(int panel) const
 void TMainForm::setPanelText(int panel, const std::string &text)
 {
     m_panels.at(std::size_t(panel))->setText(platform::toQt(text));
+}
+
+QAction *TMainForm::languageAction(toolchain::CompilerLanguage language)
+{
+    switch (language) {
+    case toolchain::CompilerLanguage::Japanese:
+        return ToolMenuLanguageJapanese;
+    case toolchain::CompilerLanguage::English:
+        return ToolMenuLanguageEnglish;
+    case toolchain::CompilerLanguage::System:
+        break;
+    }
+    return ToolMenuLanguageSystem;
 }
 
 int TMainForm::ProgramType() const

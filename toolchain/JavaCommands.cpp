@@ -132,6 +132,7 @@ void JavaCommands::CompileAndRun(bool run)
     request.PifPath = batchPath == m_batchPath ? m_pifPath : batchPath.withExtension(".pif");
     request.RetFile = m_retFile;
     request.ProgramType = m_host.programType();
+    request.JvmOptions = LanguageJvmOptions(m_language);
 
     if (!m_watcher) {
         m_watcher = std::make_unique<QFileSystemWatcher>();
@@ -180,6 +181,7 @@ void JavaCommands::WarmUp()
         return;
     if (!m_server)
         m_server = std::make_unique<CompileServer>();
+    m_server->SetJvmOptions(LanguageJvmOptions(m_language));
     m_server->Start(binDir);
 }
 
@@ -216,7 +218,8 @@ bool JavaCommands::CompileMainPage(bool quiet)
         m_server = std::make_unique<CompileServer>();
     const CompileResult result = CompileSource(m_host.binDir(),
                                                currentFile,
-                                               m_warmCompile ? m_server.get() : nullptr);
+                                               m_warmCompile ? m_server.get() : nullptr,
+                                               m_language);
     if (result.firstError >= 0) {
         ParseCompilerMessage(result.lines[std::size_t(result.firstError)]);
     } else {
@@ -485,7 +488,7 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
         if (!m_samplesStopped) {
             const platform::FilePath input = SampleInputAsUtf8(sample);
             result = platform::process::runLimited(java,
-                                                   arguments,
+                                                   WithLanguageJvmOptions(m_language, arguments),
                                                    folder,
                                                    input,
                                                    m_sampleLimits,

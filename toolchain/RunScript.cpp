@@ -61,9 +61,11 @@ std::string RunScriptText(const RunScriptParams &p)
     // Without a terminal (no job control) the trap keeps the script alive through Ctrl+C; it is
     // a command, not an ignored signal, so the program still gets its default SIGINT.
     line("set -m 2>/dev/null; trap : INT");
-    const std::string agent = p.CaptureAgent.isEmpty()
+    std::string javaOptions = p.CaptureAgent.isEmpty()
                                   ? std::string()
                                   : "-javaagent:" + ShellQuote(p.CaptureAgent.native()) + " ";
+    for (const std::string &option : p.JvmOptions)
+        javaOptions += ShellQuote(option) + " ";
     // The shell's own report of a killed job ("Killed") goes to /dev/null: the script says it.
     // The record is renamed into place, so a record that is there is whole.
     const std::string pidFile = ShellQuote(p.PidFile.native());
@@ -72,7 +74,7 @@ std::string RunScriptText(const RunScriptParams &p)
          "echo \"$pid $group $session\" > "
          + pidNew + " && mv -f " + pidNew + " " + pidFile + "; QUORVA_ERROR_LOG="
          + ShellQuote(p.ErrorLog.native()) + "; export QUORVA_ERROR_LOG; exec "
-         + (p.applet ? std::string("appletviewer ") : "java " + agent)
+         + (p.applet ? std::string("appletviewer ") : "java " + javaOptions)
          + "\"$1\" 2>&4 4>&-); } 4>&2 2>/dev/null");
     line("status=$?; rm -f " + pidFile + " " + pidNew + "; trap - INT; set +m 2>/dev/null");
     line("case $status in 130) echo; echo 'プログラムを中断しました。';; "
@@ -258,7 +260,8 @@ RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
                                   .applet = applet,
                                   .ErrorLog = errorLog,
                                   .PidFile = pidFile,
-                                  .CaptureAgent = CaptureAgentPath()}));
+                                  .CaptureAgent = CaptureAgentPath(),
+                                  .JvmOptions = r.JvmOptions}));
     if (applet && !platform::paths::fileExists(r.HtmlFile)) {
         warn(MissingHtmlText(r.HtmlFile), RunErrorTitle());
         platform::paths::deleteFile(r.BatchPath);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -26,6 +27,7 @@ struct RunScriptParams
     platform::FilePath ErrorLog;     // receives a copy of the program's error stream
     platform::FilePath PidFile;      // "pid group session" of the program while it runs
     platform::FilePath CaptureAgent; // the Java agent that copies the error stream; none: empty
+    std::vector<std::string> JvmOptions{}; // java's before the class (the language it speaks)
 };
 
 // The script's text in the terminal's encoding (UTF-8), LF line ends, with every path as the file
@@ -90,6 +92,7 @@ struct RunRequest
     platform::FilePath PifPath;
     std::string RetFile;
     int ProgramType = 1; // 0 applet; anything else application
+    std::vector<std::string> JvmOptions{}; // java's before the class (the language it speaks)
 };
 
 // What a run left for the message pane.
