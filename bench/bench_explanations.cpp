@@ -63,7 +63,7 @@ void BM_TeachersTableToFirstExplanation(benchmark::State &state)
 {
     const std::string teacher = teachersTable();
     const std::string builtIn = builtInTable();
-    double held = 0;
+    double held = -1; // of the first table: later ones reuse what the one before gave back
     for (auto _ : state) {
         const double before = residentMegabytes();
         toolchain::ExplanationTable table;
@@ -74,7 +74,8 @@ void BM_TeachersTableToFirstExplanation(benchmark::State &state)
         benchmark::DoNotOptimize(found);
         if (!found || found->id != "char-dereferenced")
             state.SkipWithError("the message is not explained");
-        held = residentMegabytes() - before;
+        if (held < 0)
+            held = residentMegabytes() - before;
     }
     state.counters["entries"] = double(state.range(0) ? kTeacherEntries : 0);
     state.counters["held_MB"] = held;
