@@ -22,6 +22,7 @@
 #include "shell/PathHelpers.h"
 #include "toolchain/JavaCommands.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -57,9 +58,11 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     if (Label1->geometry().right() + 4 > ProgTypeComboBox->x())
         ProgTypeComboBox->move(Label1->geometry().right() + 4, ProgTypeComboBox->y());
 
-    // The pane: white "MS UI Gothic" on black, 12-pixel items. An explicit minimum height lets
-    // the splitter make it 52 pixels high; without one it keeps the list's larger size hint.
-    CompileListBox->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
+    // The pane: white on black, 12-pixel items, in the editor's fixed-pitch Gothic so that the
+    // caret javac puts under a line of the source stands under the character it means. An
+    // explicit minimum height lets the splitter make it 52 pixels high; without one it keeps the
+    // list's larger size hint.
+    CompileListBox->setFont(platform::fonts::makeFont(platform::fonts::kGothic, -12));
     CompileListBox->setMinimumHeight(12);
     CompileListBox->setUniformItemSizes(true);
     ExplainLabel->setFont(platform::fonts::makeFont(platform::fonts::kUIGothic, -12));
@@ -277,6 +280,17 @@ void TMainForm::ConnectHandlers()
     on(ToolMenuSamples, handler(java, &toolchain::JavaCommands::ToolMenuSamplesClick));
     on(ToolMenuSampleTime, handler(java, &toolchain::JavaCommands::ToolMenuSampleTimeClick));
     connect(ToolMenuWarm, &QAction::toggled, this, [&java](bool on) { java.SetWarmCompile(on); });
+    auto *languages = new QActionGroup(this); // one of them is checked
+    for (const auto language : {toolchain::CompilerLanguage::System,
+                                toolchain::CompilerLanguage::Japanese,
+                                toolchain::CompilerLanguage::English}) {
+        QAction *item = languageAction(language);
+        languages->addAction(item);
+        connect(item, &QAction::toggled, this, [&java, language](bool on) {
+            if (on)
+                java.SetLanguage(language);
+        });
+    }
     on(ToolMenuEnv, [&environment, &java] {
         guarded([&] {
             environment.ToolMenuEnvClick();
@@ -343,6 +357,19 @@ std::string TMainForm::panelText(int panel) const
 void TMainForm::setPanelText(int panel, const std::string &text)
 {
     m_panels.at(std::size_t(panel))->setText(platform::toQt(text));
+}
+
+QAction *TMainForm::languageAction(toolchain::CompilerLanguage language)
+{
+    switch (language) {
+    case toolchain::CompilerLanguage::Japanese:
+        return ToolMenuLanguageJapanese;
+    case toolchain::CompilerLanguage::English:
+        return ToolMenuLanguageEnglish;
+    case toolchain::CompilerLanguage::System:
+        break;
+    }
+    return ToolMenuLanguageSystem;
 }
 
 int TMainForm::ProgramType() const

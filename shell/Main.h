@@ -3,6 +3,7 @@
 #include "documents/DocumentsHost.h"
 #include "editor/EditorHost.h"
 #include "integration/IntegrationHost.h"
+#include "toolchain/CompilerLanguage.h"
 #include "toolchain/ToolchainHost.h"
 
 #include "ui_Main.h"
@@ -74,6 +75,8 @@ public:
 
     // The program type chosen in the tool bar: 0 applet, 1 application.
     int ProgramType() const;
+    // The Tool menu's item of a language of javac and java.
+    QAction *languageAction(toolchain::CompilerLanguage language);
 
     // Start-up (called once when the window is first shown) and the close query.
     void FormShow();

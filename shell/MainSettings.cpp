@@ -115,6 +115,12 @@ public:
         f.java().setSampleTimeLimit(milliseconds);
     }
 
+    std::int32_t compilerLanguage() const override { return std::int32_t(f.java().Language()); }
+    void setCompilerLanguage(std::int32_t language) override
+    {
+        f.languageAction(toolchain::CompilerLanguageFromNumber(language))->setChecked(true);
+    }
+
     std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
     void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }
     void setNavyChecked(bool checked) override { f.ViewMenuColor->setChecked(checked); }

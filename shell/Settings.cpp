@@ -114,6 +114,9 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
         target.setWarmCompile(*value != 0);
     if (const auto limit = registry.ReadInteger("SampleTimeLimit"); limit && *limit > 0)
         target.setSampleTimeLimit(*limit);
+    if (const auto language = registry.ReadInteger("CompilerLanguage");
+        language && *language >= 0 && *language <= 2)
+        target.setCompilerLanguage(*language);
 }
 
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
@@ -137,6 +140,7 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
         registry.WriteInteger(viewOptionName(option), target.viewOption(option) ? 1 : 0);
     registry.WriteInteger("WarmCompile", target.warmCompile() ? 1 : 0);
     registry.WriteInteger("SampleTimeLimit", target.sampleTimeLimit());
+    registry.WriteInteger("CompilerLanguage", target.compilerLanguage());
     registry.CloseKey(); // the one write of the file
 }
 

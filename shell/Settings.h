@@ -14,7 +14,7 @@ namespace shell {
 
 // The user's settings: the twelve stored values, loaded at start-up and written at close, and
 // after them the check marks of what the editor shows besides the text, whether compiles use
-// the warm compiler, and the samples' time limit.
+// the warm compiler, the samples' time limit, and the language javac and java speak.
 
 // What a first start (nothing stored) shows.
 struct SettingsValues
@@ -33,6 +33,7 @@ struct SettingsValues
     platform::FilePath binDir; // empty: no SDK folder set
     bool warmCompile = true;
     std::int32_t sampleTimeLimit = 2000; // milliseconds a program may run on one sample
+    std::int32_t compilerLanguage = 0; // javac's and java's: 0 the system's, 1 Japanese, 2 English
 };
 
 SettingsValues defaultSettings();
@@ -90,6 +91,10 @@ public:
     // Milliseconds a program may run on one sample; only a positive value is ever set.
     virtual std::int32_t sampleTimeLimit() const = 0;
     virtual void setSampleTimeLimit(std::int32_t milliseconds) = 0;
+    // The Tool menu's choice of the language of javac and java (numbered as in SettingsValues);
+    // only one of those numbers is ever set.
+    virtual std::int32_t compilerLanguage() const = 0;
+    virtual void setCompilerLanguage(std::int32_t language) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position

@@ -108,14 +108,18 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
 CompileResult CompileSource(const platform::FilePath &binDir,
                             const platform::FilePath &sourceFile,
                             CompileServer *server,
-                            const platform::FilePath &sourceRoot)
+                            const platform::FilePath &sourceRoot,
+                            CompilerLanguage language)
 {
     const platform::FilePath javac = JavacPath(binDir);
-    const std::vector<std::string> arguments = JavacArguments(sourceFile, sourceRoot);
+    std::vector<std::string> arguments = JavacArguments(sourceFile, sourceRoot);
     if (server) {
+        server->SetJvmOptions(LanguageJvmOptions(language));
         if (auto answer = server->Compile(binDir, arguments))
             return EvaluateCompile(*answer, javac);
     }
+    const std::vector<std::string> options = LanguageJavacOptions(language);
+    arguments.insert(arguments.begin(), options.begin(), options.end());
     return EvaluateCompile(platform::process::runCaptured(javac, arguments, kCompileFolder), javac);
 }
 

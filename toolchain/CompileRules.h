@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Process.h"
+#include "toolchain/CompilerLanguage.h"
 
 #include <functional>
 #include <string>
@@ -63,11 +64,12 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
                               const platform::FilePath &javacPath);
 
 // Compiles the file with javac's arguments and evaluates it: through the warm `server` when one is
-// given and it answers, else with the javac process.
+// given and it answers, else with the javac process; either speaks `language`.
 CompileResult CompileSource(const platform::FilePath &binDir,
                             const platform::FilePath &sourceFile,
                             CompileServer *server = nullptr,
-                            const platform::FilePath &sourceRoot = {});
+                            const platform::FilePath &sourceRoot = {},
+                            CompilerLanguage language = CompilerLanguage::System);
 
 // The status window's texts.
 std::string CompileWaitText();

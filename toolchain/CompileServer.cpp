@@ -128,6 +128,14 @@ std::string CompileServer::JdkIdentity(const platform::FilePath &binDir)
     return identity;
 }
 
+std::string CompileServer::Identity(const platform::FilePath &binDir) const
+{
+    std::string identity = JdkIdentity(binDir);
+    for (const std::string &option : m_jvmOptions)
+        identity += "\n" + option;
+    return identity;
+}
+
 void CompileServer::Stop()
 {
     if (!m_process)
@@ -151,7 +159,7 @@ long CompileServer::Pid() const
 
 void CompileServer::Start(const platform::FilePath &binDir)
 {
-    const std::string identity = JdkIdentity(binDir);
+    const std::string identity = Identity(binDir);
     if (identity == m_failedJdk)
         return;
     if (m_process && m_identity == identity && m_process->state() != QProcess::NotRunning)
@@ -159,11 +167,12 @@ void CompileServer::Start(const platform::FilePath &binDir)
     if (m_failures > 0 && std::chrono::steady_clock::now() < m_retryAt)
         return;
     Stop();
-    const std::optional<ServerLaunch> launch = m_launcher(binDir);
+    std::optional<ServerLaunch> launch = m_launcher(binDir);
     if (!launch) {
         m_failedJdk = identity;
         return;
     }
+    launch->arguments.insert(launch->arguments.begin(), m_jvmOptions.begin(), m_jvmOptions.end());
     m_process = std::make_unique<QProcess>();
     platform::process::prepareChild(*m_process, launch->program, launch->arguments, kCompileFolder);
     m_process->setStandardInputFile(QString()); // requests come through a pipe
@@ -251,7 +260,7 @@ void CompileServer::Fail()
 std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
     const platform::FilePath &binDir, const std::vector<std::string> &arguments)
 {
-    const std::string identity = JdkIdentity(binDir);
+    const std::string identity = Identity(binDir);
     if (m_process && m_identity != identity)
         Stop();
     if (m_process && m_process->state() == QProcess::NotRunning)

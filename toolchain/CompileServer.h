@@ -62,6 +62,9 @@ public:
     void Start(const platform::FilePath &binDir);
     // Ends the server, if one runs.
     void Stop();
+    // Options for the server's JVM before its own, such as the language of its messages; a
+    // change starts the server again at its next use, as another JDK does.
+    void SetJvmOptions(std::vector<std::string> options) { m_jvmOptions = std::move(options); }
     // The process id of the running server; 0 when none runs.
     long Pid() const;
     // True from a failure of the server (it died, fell silent or could not start) until it next
@@ -73,6 +76,8 @@ private:
     // The text that changes when the JDK in `binDir` is replaced or another is chosen, or the
     // environment javac reads changes.
     static std::string JdkIdentity(const platform::FilePath &binDir);
+    // The JDK's identity with the JVM options the server starts with.
+    std::string Identity(const platform::FilePath &binDir) const;
     bool EnsureRunning(const platform::FilePath &binDir, const std::string &identity);
     // Reads from the server until `count` bytes are there; false when it ended, fell silent for
     // the silence limit from `since`, or `deadline` passed first.
@@ -92,6 +97,7 @@ private:
     bool m_ready = false;    // the server said it can compile
     std::string m_failedJdk; // a JDK whose server never came up
     std::string m_buffer;    // what the server wrote and no answer took yet
+    std::vector<std::string> m_jvmOptions;
 };
 
 } // namespace toolchain

@@ -5,6 +5,7 @@
 #include "toolchain/CompilerMessages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -22,26 +23,44 @@ namespace toolchain {
 namespace {
 
 // A pattern of the table as a regular expression: its text literally, each "*" a group that
-// takes any text (the last one, at the pattern's end, all the rest of the message), "\*" an
-// asterisk.
-QRegularExpression compilePattern(const QString &pattern)
+// takes any text of one line (the last one, at the pattern's end, all the rest of its line),
+// "\*" an asterisk, "\n" the break before a message's next line. The expression is compiled
+// when it is first matched.
+ExplanationTable::Pattern preparePattern(const QString &pattern)
 {
     QString expression;
+    QString literal;
+    QString longest;
+    const auto endLiteral = [&] {
+        if (literal.size() > longest.size())
+            longest = literal;
+        literal.clear();
+    };
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
         if (c == u'\\' && i + 1 < pattern.size() && pattern[i + 1] == u'*') {
-            expression += QRegularExpression::escape(QStringLiteral("*"));
+            expression += QStringLiteral("\\*");
+            literal += u'*';
+            ++i;
+        } else if (c == u'\\' && i + 1 < pattern.size() && pattern[i + 1] == u'n') {
+            expression += QStringLiteral("\\n");
+            literal += u'\n';
             ++i;
         } else if (c == u'*') {
             expression += i + 1 == pattern.size() ? QStringLiteral("(.+)")
                                                   : QStringLiteral("(.+?)");
+            endLiteral();
         } else {
-            expression += QRegularExpression::escape(QString(c));
+            // Only ASCII signs mean something to the expression; other text stands for itself.
+            if (c.unicode() < 0x80 && !c.isLetterOrNumber())
+                expression += QRegularExpression::escape(QString(c));
+            else
+                expression += c;
+            literal += c;
         }
     }
-    QRegularExpression compiled(expression);
-    compiled.optimize();
-    return compiled;
+    endLiteral();
+    return {longest, QRegularExpression(expression)};
 }
 
 bool validId(const QString &id)
@@ -53,6 +72,27 @@ bool validId(const QString &id)
             return false;
     }
     return true;
+}
+
+// Where a compiler message's words begin after javac's word for its kind ("error: ", "警告:",
+// "Note: " ...); 0 when it starts with none.
+qsizetype afterKind(const QString &message)
+{
+    static const QString kinds[] = {QStringLiteral("error:"),
+                                    QStringLiteral("warning:"),
+                                    QStringLiteral("Note:"),
+                                    QStringLiteral("エラー:"),
+                                    QStringLiteral("警告:"),
+                                    QStringLiteral("ノート:")};
+    for (const QString &kind : kinds) {
+        if (message.startsWith(kind)) {
+            qsizetype end = kind.size();
+            while (end < message.size() && message[end] == u' ')
+                ++end;
+            return end;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -73,6 +113,7 @@ void ExplanationTable::add(std::string_view utf8, const QString &source, QString
         const Entry &last = added.back();
         if (last.patterns.empty() || last.text.isEmpty()) {
             problem(entryLine, QStringLiteral("[%1] needs match: and text: lines").arg(last.id));
+            m_ids.remove(last.id);
             added.pop_back();
         }
         reading = false;
@@ -94,13 +135,9 @@ void ExplanationTable::add(std::string_view utf8, const QString &source, QString
                 problem(number, QStringLiteral("bad name [%1]").arg(id));
                 continue;
             }
-            bool known = false;
-            for (const Entry &e : m_entries)
-                known |= e.id == id;
-            for (const Entry &e : added)
-                known |= e.id == id;
-            if (known)
+            if (m_ids.contains(id))
                 continue; // an earlier table's entry of that name stands
+            m_ids.insert(id);
             added.push_back({id, {}, {}});
             reading = true;
             entryLine = number;
@@ -118,7 +155,7 @@ void ExplanationTable::add(std::string_view utf8, const QString &source, QString
         if (value.isEmpty()) {
             problem(number, QStringLiteral("empty %1:").arg(key));
         } else if (key == u"match") {
-            added.back().patterns.push_back(compilePattern(value));
+            added.back().patterns.push_back(preparePattern(value));
         } else {
             added.back().text << value;
         }
@@ -130,9 +167,17 @@ void ExplanationTable::add(std::string_view utf8, const QString &source, QString
 
 std::optional<ExplanationTable::Explanation> ExplanationTable::explain(const QString &message) const
 {
+    // A pattern is looked for in the words after the message's kind first, so that a star at its
+    // start takes "char" of "error: char cannot be dereferenced", not "error: char"; then in the
+    // whole message, so that a pattern may name the kind itself ("warning:").
+    const qsizetype words = afterKind(message);
     for (const Entry &entry : m_entries) {
-        for (const QRegularExpression &pattern : entry.patterns) {
-            const QRegularExpressionMatch match = pattern.match(message);
+        for (const Pattern &pattern : entry.patterns) {
+            if (!message.contains(pattern.literal))
+                continue;
+            QRegularExpressionMatch match = pattern.expression.match(message, words);
+            if (!match.hasMatch() && words > 0)
+                match = pattern.expression.match(message);
             if (!match.hasMatch())
                 continue;
             QString text = entry.text.join(QString());
@@ -152,36 +197,105 @@ QStringList ExplanationTable::ids() const
     return result;
 }
 
+namespace {
+
+constexpr std::size_t kTeacherTableLimit = std::size_t(64) << 20;
+
+std::unique_ptr<ExplanationTable> readTables(const QStringList &teacherFiles)
+{
+    auto made = std::make_unique<ExplanationTable>();
+    QStringList problems;
+    for (const QString &path : teacherFiles) {
+        // A FIFO or a device there would hold the reading, and with it Quorva's closing, forever;
+        // the reader refuses them and a runaway file, and the teacher is told why.
+        std::string bytes;
+        if (const auto failure = platform::files::readContent(platform::FilePath::fromQt(path),
+                                                              bytes,
+                                                              kTeacherTableLimit))
+            problems << path + QStringLiteral(": ")
+                            + platform::toQt(platform::files::readFailureText(*failure));
+        else
+            made->add(bytes, path, &problems);
+    }
+    registerTableResource();
+    QFile builtIn(QStringLiteral(":/explanations.txt"));
+    if (builtIn.open(QIODevice::ReadOnly))
+        made->add(builtIn.readAll().toStdString(), builtIn.fileName(), &problems);
+    // A teacher's mistake is told where a teacher looks: on the terminal Quorva started from.
+    for (const QString &p : problems)
+        std::fprintf(stderr, "quorva: %s\n", p.toLocal8Bit().constData());
+    return made;
+}
+
+} // namespace
+
+ExplanationLoader::ExplanationLoader(QStringList teacherFiles)
+    : m_thread([this, files = std::move(teacherFiles)] {
+        std::unique_ptr<ExplanationTable> table = readTables(files);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_table = std::move(table);
+        }
+        m_done.notify_all();
+    })
+{}
+
+ExplanationLoader::~ExplanationLoader()
+{
+    m_thread.join();
+}
+
+const ExplanationTable *ExplanationLoader::loaded() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_table.get();
+}
+
+const ExplanationTable &ExplanationLoader::table() const
+{
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_table != nullptr; });
+    return *m_table;
+}
+
+const ExplanationLoader &ExplanationsLoader()
+{
+    // The user's own folder first, then the system's: the nearer table wins.
+    static const ExplanationLoader loader(
+        QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation,
+                                  QStringLiteral("quorva/explanations.txt")));
+    return loader;
+}
+
 const ExplanationTable &Explanations()
 {
-    static const std::unique_ptr<ExplanationTable> table = [] {
-        auto made = std::make_unique<ExplanationTable>();
-        QStringList problems;
-        // The user's own folder first, then the system's: the nearer table wins.
-        const QStringList teachers = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation,
-                                                               QStringLiteral(
-                                                                   "quorva/explanations.txt"));
-        for (const QString &path : teachers) {
-            // A table of a few hundred entries; a FIFO or a runaway file is said and passed by.
-            std::string bytes;
-            if (const auto failure = platform::files::readContent(platform::FilePath::fromQt(path),
-                                                                  bytes,
-                                                                  std::size_t(4) << 20))
-                problems << path + QStringLiteral(": ")
-                                + platform::toQt(platform::files::readFailureText(*failure));
-            else
-                made->add(bytes, path, &problems);
+    return ExplanationsLoader().table();
+}
+
+bool IsCompilerMessageHead(const QString &line)
+{
+    return line.startsWith(QStringLiteral("Note:")) || line.startsWith(QStringLiteral("ノート:"))
+           || ParseCompilerMessage(platform::cp932::encodeLocal(line)).hasPosition();
+}
+
+QString CompilerMessageText(const QStringList &lines, int head)
+{
+    if (head < 0 || head >= lines.size())
+        return {};
+    QString text = CompilerMessageText(lines[head]);
+    bool details = false; // past the line of the caret under the source
+    for (int i = head + 1; i < lines.size() && !IsCompilerMessageHead(lines[i]); ++i) {
+        const QString trimmed = lines[i].trimmed();
+        if (!details) {
+            details = trimmed == u"^";
+            continue;
         }
-        registerTableResource();
-        QFile builtIn(QStringLiteral(":/explanations.txt"));
-        if (builtIn.open(QIODevice::ReadOnly))
-            made->add(builtIn.readAll().toStdString(), builtIn.fileName(), &problems);
-        // A teacher's mistake is told where a teacher looks: on the terminal Quorva started from.
-        for (const QString &p : problems)
-            std::fprintf(stderr, "quorva: %s\n", p.toLocal8Bit().constData());
-        return made;
-    }();
-    return *table;
+        // javac's totals ("1 error") start at the margin; its details are indented.
+        if (trimmed.isEmpty() || !lines[i].front().isSpace())
+            break;
+        text += u'\n' + trimmed.simplified();
+    }
+    return text;
 }
 
 QString CompilerMessageText(const QString &item)

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // Plain Japanese explanations of compiler and run-time messages, with the usual fix, from a table
@@ -27,29 +32,77 @@ public:
     // naming `source` and the line.
     void add(std::string_view utf8, const QString &source, QStringList *problems = nullptr);
 
-    // The first entry, in the order added, with a pattern found in `message`.
+    // The first entry, in the order added, with a pattern found in `message` (its lines joined
+    // by "\n"): in its words after javac's word for its kind ("error: ", "警告:" ...), or else
+    // in the whole of it.
     std::optional<Explanation> explain(const QString &message) const;
 
     std::size_t size() const { return m_entries.size(); }
     QStringList ids() const;
 
+    // A pattern, prepared when it is added: the longest run of its own text, which every message
+    // it matches holds, so that most patterns are passed over without their expression, and the
+    // expression, compiled the first time a message holds that text.
+    struct Pattern
+    {
+        QString literal;
+        QRegularExpression expression;
+    };
+
 private:
     struct Entry
     {
         QString id;
-        std::vector<QRegularExpression> patterns;
+        std::vector<Pattern> patterns;
         QStringList text;
     };
     std::vector<Entry> m_entries;
+    QSet<QString> m_ids;
 };
 
-// Quorva's table: the teachers' tables (quorva/explanations.txt in the user's configuration
-// folder, then in the system's, such as /etc/xdg), then the one built into the program. Read
-// once.
+// Reads the tables once, on a thread of its own started when the loader is made, so that a large
+// table of a teacher never holds the window: the teachers' tables in `teacherFiles` (a nearer
+// one first), then the one built into the program. A teacher's file is read only when it is a
+// regular file (links followed) of at most 64 MB; what is left out or malformed is reported on
+// the standard error.
+class ExplanationLoader
+{
+public:
+    explicit ExplanationLoader(QStringList teacherFiles);
+    ~ExplanationLoader(); // waits for the reading to end
+    ExplanationLoader(const ExplanationLoader &) = delete;
+    ExplanationLoader &operator=(const ExplanationLoader &) = delete;
+
+    // The table once it is read; nullptr before.
+    const ExplanationTable *loaded() const;
+    // The table, waiting for the reading to end.
+    const ExplanationTable &table() const;
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_done;
+    std::unique_ptr<ExplanationTable> m_table; // set once, under m_mutex
+    std::thread m_thread;
+};
+
+// Quorva's loader: the teachers' tables are quorva/explanations.txt in the user's configuration
+// folder, then in the system's (such as /etc/xdg). Made, and so started, at its first use.
+const ExplanationLoader &ExplanationsLoader();
+// Quorva's table, waiting for it to be read.
 const ExplanationTable &Explanations();
 
-// The part of a compiler message that the table is matched against: the text after its
-// "file:line: " (so that a folder's name cannot match); a line without a position as it is.
+// The part of a compiler message's first line that the table is matched against: the text after
+// its "file:line: " (so that a folder's name cannot match); a line without a position as it is.
 QString CompilerMessageText(const QString &line);
+
+// True for a line of the compiler's output that begins a message: one that names a position, and
+// javac's notes ("Note: ...", "ノート:...").
+bool IsCompilerMessageHead(const QString &line);
+
+// The text the table is matched against for the compiler's message that begins at lines[head]:
+// its first line as above, then each of its details (the indented lines after the caret under
+// the source, such as "symbol:   class Scanner") on a line of its own, trimmed and with each run
+// of blanks made one ("symbol: class Scanner").
+QString CompilerMessageText(const QStringList &lines, int head);
 
 } // namespace toolchain

@@ -158,6 +158,7 @@ void JavaCommands::CompileAndRun(bool run)
     request.PifPath = batchPath == m_batchPath ? m_pifPath : batchPath.withExtension(".pif");
     request.RetFile = m_retFile;
     request.ProgramType = programType;
+    request.JvmOptions = LanguageJvmOptions(m_language);
 
     if (!m_watcher) {
         m_watcher = std::make_unique<QFileSystemWatcher>();
@@ -216,6 +217,7 @@ void JavaCommands::WarmUp()
         return;
     if (!m_server)
         m_server = std::make_unique<CompileServer>();
+    m_server->SetJvmOptions(LanguageJvmOptions(m_language));
     m_server->Start(binDir);
 }
 
@@ -254,7 +256,8 @@ bool JavaCommands::CompileMainPage(bool quiet)
         = CompileSource(m_host.binDir(),
                         currentFile,
                         m_warmCompile ? m_server.get() : nullptr,
-                        PlaceMainClass(currentFile, m_pages.PageLines(0)).root);
+                        PlaceMainClass(currentFile, m_pages.PageLines(0)).root,
+                        m_language);
     ShowServerState();
     if (result.firstError >= 0) {
         ParseCompilerMessage(result.lines[std::size_t(result.firstError)]);
@@ -565,7 +568,7 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
         platform::process::LimitedRunResult result;
         if (!m_samplesStopped) {
             result = platform::process::runLimited(java,
-                                                   arguments,
+                                                   WithLanguageJvmOptions(m_language, arguments),
                                                    folder,
                                                    inputCopy,
                                                    m_sampleLimits,

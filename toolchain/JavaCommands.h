@@ -3,6 +3,7 @@
 #include "documents/Pages.h"
 #include "platform/FilePath.h"
 #include "platform/Process.h"
+#include "toolchain/CompilerLanguage.h"
 #include "toolchain/MessagePane.h"
 #include "toolchain/Samples.h"
 
@@ -87,6 +88,10 @@ public:
     void SetWarmCompile(bool on);
     // Starts the compile server for the JDK folder in the background, when compiles use it.
     void WarmUp();
+    // The language javac, the compile server and the programs' java speak (the system's unless
+    // chosen); a server of another language is started again at the next compile.
+    CompilerLanguage Language() const { return m_language; }
+    void SetLanguage(CompilerLanguage language) { m_language = language; }
     // The warm compile server; none before the first compile that used it.
     CompileServer *compileServer() { return m_server.get(); }
 
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<QFileSystemWatcher> m_watcher; // tells when a program starts or ends
     bool m_stopEnabled = false;
     bool m_warmCompile = true;
+    CompilerLanguage m_language = CompilerLanguage::System;
     std::unique_ptr<CompileServer> m_server;
     bool m_serverDownShown = false;
 

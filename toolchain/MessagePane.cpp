@@ -29,11 +29,18 @@ QString placeholderText()
 
 } // namespace
 
-MessagePane::MessagePane(QListWidget &list, QLabel &explanation, QWidget &window)
+MessagePane::MessagePane(QListWidget &list,
+                         QLabel &explanation,
+                         QWidget &window,
+                         const ExplanationLoader *explanations)
     : m_list(list)
     , m_explanation(explanation)
     , m_window(window)
+    , m_explanations(explanations ? *explanations : ExplanationsLoader())
 {
+    m_tableWait.setSingleShot(true);
+    m_tableWait.setInterval(50);
+    connect(&m_tableWait, &QTimer::timeout, this, [this] { showExplanation(); });
     m_list.viewport()->installEventFilter(this);
     m_list.installEventFilter(this);
     m_explanation.setVisible(!m_list.isHidden());
@@ -118,7 +125,7 @@ int MessagePane::headRow(int row) const
         if (item->data(RunRole).toBool()) {
             if (item->data(HeadRole).toBool())
                 return r;
-        } else if (ParseCompilerMessage(itemLine(item)).hasPosition()) {
+        } else if (IsCompilerMessageHead(item->text())) {
             return r;
         }
     }
@@ -127,19 +134,31 @@ int MessagePane::headRow(int row) const
 
 QString MessagePane::explanation(int row) const
 {
+    const QString message = messageText(row);
+    if (message.isNull())
+        return {};
+    const auto found = m_explanations.table().explain(message);
+    return found ? found->text : QString();
+}
+
+QString MessagePane::messageText(int row) const
+{
     const int head = headRow(row);
     if (head < 0)
         return {};
     const QListWidgetItem *item = m_list.item(head);
     QString text;
-    if (!item->data(RunRole).toBool())
-        text = CompilerMessageText(item->text());
-    else if (item->data(ExplainRole).isValid())
+    if (!item->data(RunRole).toBool()) {
+        // The message with its details, which end where the compiler's lines do.
+        QStringList lines;
+        for (int r = head; r < m_list.count() && !m_list.item(r)->data(RunRole).toBool(); ++r)
+            lines << m_list.item(r)->text();
+        text = CompilerMessageText(lines, 0);
+    } else if (item->data(ExplainRole).isValid())
         text = item->data(ExplainRole).toString();
     else
         text = item->text();
-    const auto found = Explanations().explain(text);
-    return found ? found->text : QString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 int MessagePane::explanationHeight() const
@@ -152,7 +171,18 @@ int MessagePane::explanationHeight() const
 void MessagePane::showExplanation()
 {
     const int row = m_list.currentRow();
-    QString text = row < 0 ? placeholderText() : explanation(row);
+    QString text;
+    if (row < 0) {
+        text = placeholderText();
+    } else if (const QString message = messageText(row); !message.isNull()) {
+        if (const ExplanationTable *table = m_explanations.loaded()) {
+            if (const auto found = table->explain(message))
+                text = found->text;
+        } else {
+            text = QStringLiteral("説明を読み込んでいます...");
+            m_tableWait.start();
+        }
+    }
     if (text.isEmpty())
         text = QStringLiteral("このメッセージの説明はありません。");
     m_explanation.setText(text);

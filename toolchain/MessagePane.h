@@ -3,6 +3,7 @@
 #include "platform/FilePath.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class QWidget;
 
 namespace toolchain {
 
+class ExplanationLoader;
 struct PaneMessage;
 
 // The message pane under the editor: the compiler's lines as its items, shown as javac wrote
@@ -27,8 +29,12 @@ class MessagePane : public QObject
 
 public:
     // `window`: the main window, whose font measures the items and whose left edge the hint
-    // keeps to.
-    MessagePane(QListWidget &list, QLabel &explanation, QWidget &window);
+    // keeps to. `explanations`: where the explanations come from, Quorva's table when none; its
+    // reading starts now, and until it ends the pane says so instead of waiting.
+    MessagePane(QListWidget &list,
+                QLabel &explanation,
+                QWidget &window,
+                const ExplanationLoader *explanations = nullptr);
 
     QListWidget &list() { return m_list; }
     QLabel &explanationLabel() { return m_explanation; }
@@ -45,7 +51,8 @@ public:
     // Index of the first item of a run that leads somewhere, from `from` on; -1 when none.
     int firstRunPosition(int from) const;
 
-    // The explanation for the item at `row` (UTF-8 for tests); empty when its message has none.
+    // The explanation for the item at `row`, waiting for the table; empty when its message has
+    // none.
     QString explanation(int row) const;
     // The height the explanation needs: two lines of its text.
     int explanationHeight() const;
@@ -64,10 +71,15 @@ private:
     void showExplanation();
     // The row of the message the item at `row` belongs to; -1 when none.
     int headRow(int row) const;
+    // What the table is matched against for the item at `row`; null when it belongs to no
+    // message.
+    QString messageText(int row) const;
 
     QListWidget &m_list;
     QLabel &m_explanation;
     QWidget &m_window;
+    const ExplanationLoader &m_explanations;
+    QTimer m_tableWait;  // asks again for an explanation the table was not read for yet
     int m_hintItem = -1; // the item whose text is in the hint; none before the first
 };
 

@@ -62,9 +62,11 @@ std::string RunScriptText(const RunScriptParams &p)
     // Without a terminal (no job control) the trap keeps the script alive through Ctrl+C; it is
     // a command, not an ignored signal, so the program still gets its default SIGINT.
     line("set -m 2>/dev/null; trap : INT");
-    const std::string agent = p.CaptureAgent.isEmpty()
+    std::string javaOptions = p.CaptureAgent.isEmpty()
                                   ? std::string()
                                   : "-javaagent:" + ShellQuote(p.CaptureAgent.native()) + " ";
+    for (const std::string &option : p.JvmOptions)
+        javaOptions += ShellQuote(option) + " ";
     const std::string classPath = p.ClassPath.isEmpty()
                                       ? std::string()
                                       : "-cp " + ShellQuote(withoutTrailingSlash(p.ClassPath))
@@ -77,7 +79,7 @@ std::string RunScriptText(const RunScriptParams &p)
          "echo \"$pid $group $session\" > "
          + pidNew + " && mv -f " + pidNew + " " + pidFile + "; QUORVA_ERROR_LOG="
          + ShellQuote(p.ErrorLog.native()) + "; export QUORVA_ERROR_LOG; exec "
-         + (p.applet ? std::string("appletviewer ") : "java " + classPath + agent)
+         + (p.applet ? std::string("appletviewer ") : "java " + classPath + javaOptions)
          + "\"$1\" 2>&4 4>&-); } 4>&2 2>/dev/null");
     line("status=$?; rm -f " + pidFile + " " + pidNew + "; trap - INT; set +m 2>/dev/null");
     line("case $status in 130) echo; echo 'プログラムを中断しました。';; "
@@ -274,7 +276,8 @@ RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
                                   .PidFile = pidFile,
                                   .CaptureAgent = CaptureAgentPath(),
                                   .ClassPath = applet || r.Package.empty() ? platform::FilePath()
-                                                                           : r.CurrentDir}));
+                                                                           : r.CurrentDir,
+                                  .JvmOptions = r.JvmOptions}));
     if (applet && !platform::paths::fileExists(r.HtmlFile)) {
         warn(MissingHtmlText(r.HtmlFile), RunErrorTitle());
         platform::paths::deleteFile(r.BatchPath);

@@ -28,6 +28,7 @@ struct RunScriptParams
     platform::FilePath PidFile;      // "pid group session" of the program while it runs
     platform::FilePath CaptureAgent; // the Java agent that copies the error stream; none: empty
     platform::FilePath ClassPath;    // java's class path; empty: java's own (as without -cp)
+    std::vector<std::string> JvmOptions{}; // java's before the class (the language it speaks)
 };
 
 // The script's text in the terminal's encoding (UTF-8), LF line ends, with every path as the file
@@ -101,6 +102,7 @@ struct RunRequest
     // package. An application in a package runs from CurrentDir, its package root, which is then
     // its class path.
     std::string Package;
+    std::vector<std::string> JvmOptions{}; // java's before the class (the language it speaks)
 };
 
 // What a run left for the message pane.

@@ -305,6 +305,24 @@ TEST_F(MainFormTest, AStoreThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy)
                     "に書き込めません。\nパスの途中にフォルダではないファイルがあります。");
 }
 
+TEST_F(MainFormTest, TheMessagePaneKeepsJavacsCaretUnderTheCharacterItMeans)
+{
+    // javac puts its ^ under a line of the source with one blank per character before it: in the
+    // pane every ASCII character takes the same width, and a Japanese one two of them.
+    const QFont font = form->CompileListBox->font();
+    EXPECT_EQ(font.pixelSize(), 12);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(u' ');
+    ASSERT_GT(width, 0);
+    for (char16_t c = u' '; c <= u'~'; ++c)
+        EXPECT_EQ(metrics.horizontalAdvance(QChar(c)), width) << char(c);
+    EXPECT_EQ(metrics.horizontalAdvance("    int x = s.length;"),
+              metrics.horizontalAdvance("             ^       "));
+    // The Japanese face the package brings.
+    EXPECT_EQ(QFontInfo(font).family(), "IPAGothic");
+    EXPECT_EQ(metrics.horizontalAdvance(QString::fromUtf8("あ")), 2 * width);
+}
+
 TEST_F(MainFormTest, TabNeverMovesTheFocusOutOfTheMessagePane)
 {
     form->CompileListBox->show();

@@ -125,6 +125,8 @@ public:
     // Not in `calls`: it is read apart from the others.
     std::int32_t sampleTimeLimit() const override { return v.sampleTimeLimit; }
     void setSampleTimeLimit(std::int32_t x) override { v.sampleTimeLimit = x; }
+    std::int32_t compilerLanguage() const override { return v.compilerLanguage; }
+    void setCompilerLanguage(std::int32_t x) override { v.compilerLanguage = x; }
     std::int32_t fontSizeBox() const override
     {
         reads.push_back("fontSizeBox");
@@ -204,7 +206,8 @@ protected:
                    1,
                    fp("/opt/jdk/bin"),
                    true,
-                   3500};
+                   3500,
+                   2};
         saved.sizeBox = 14;
         SaveSettings(saved, reg);
     }
@@ -278,6 +281,7 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
     EXPECT_EQ(window.v.tabPos, 4);
     EXPECT_EQ(window.v.progType, 1);
     EXPECT_EQ(window.v.sampleTimeLimit, expected.sampleTimeLimit);
+    EXPECT_EQ(window.v.compilerLanguage, 2);
     EXPECT_EQ(window.sizeBox, 14); // the box follows the editor font's size
     EXPECT_TRUE(window.navy);
     EXPECT_TRUE(window.hintSet);
@@ -527,6 +531,36 @@ TEST_F(Settings, TheWarmCompileSettingComesLastAndReadsAsOnWhenAbsentOrMistyped)
     SaveSettings(off, reg);
     ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
     EXPECT_EQ(reg.ReadInteger("WarmCompile"), 0);
+}
+
+TEST_F(Settings, TheCompilersLanguageIsTheSystemsUnlessAStoredNumberNamesAnother)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<platform::RegistryData::Value> stored; // none: a store without it
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"Japanese", platform::RegistryData::Value(1), 1},
+        {"English", platform::RegistryData::Value(2), 2},
+        {"the system's", platform::RegistryData::Value(0), 0},
+        {"absent", std::nullopt, 0},
+        {"no language", platform::RegistryData::Value(3), 0},
+        {"negative", platform::RegistryData::Value(-1), 0},
+        {"text", platform::RegistryData::Value(QString("1")), 0},
+    };
+    for (const Case &c : cases) {
+        storeAll();
+        if (c.stored)
+            setValue("CompilerLanguage", *c.stored);
+        else
+            removeValue("CompilerLanguage");
+        FakeWindow window;
+        LoadSettings(window, reg);
+        EXPECT_EQ(window.v.compilerLanguage, c.expected) << c.what;
+        EXPECT_EQ(window.calls, withViewOptions(kLoadOrder)) << c.what;
+    }
 }
 
 TEST_F(Settings, AStoreWithoutTheSampleTimeLimitLoadsEverythingElseAndKeepsTwoSeconds)

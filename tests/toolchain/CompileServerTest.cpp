@@ -450,6 +450,54 @@ TEST_F(WarmStartWindow, TheServerStartsOnItsOwnOnceTheWindowIsUp)
     })) << "no compile asked for it";
 }
 
+TEST_F(WarmCompileWindow, TheToolMenusLanguageIsJavacsWithTheServerAndWithout)
+{
+    const platform::FilePath jdk = testenv::jdkBinDir();
+    if (jdk.isEmpty())
+        GTEST_SKIP() << "no JDK";
+    if (!CompileServer::DefaultLaunch(jdk))
+        GTEST_SKIP() << "the compile server's jar was not built";
+    ScopedEnv locale("LC_ALL", "C.UTF-8"); // a system whose javac speaks English
+    form->environment().setBinDir(jdk);
+    const platform::FilePath source = path("Mistakes.java");
+    testenv::writeFile(source.toQt(),
+                       testenv::readFile(QString(QUORVA_TEST_DATA_DIR)
+                                         + "/toolchain/warm/Mistakes.java"));
+    form->files().OpenFileIntoPage(source);
+    struct Case
+    {
+        QAction *item;
+        const char *word;
+    };
+    const Case cases[] = {
+        {form->ToolMenuLanguageJapanese, ": エラー: "},
+        {form->ToolMenuLanguageEnglish, ": error: "},
+        {form->ToolMenuLanguageJapanese, ": エラー: "},
+        {form->ToolMenuLanguageSystem, ": error: "},
+    };
+    for (const bool warm : {true, false}) {
+        form->ToolMenuWarm->setChecked(warm);
+        long server = 0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE((warm ? "warm " : "javac ") + c.item->text().toStdString());
+            c.item->trigger();
+            EXPECT_TRUE(c.item->isChecked());
+            form->java().ToolMenuCompileClick();
+            ASSERT_GT(form->CompileListBox->count(), 0);
+            const QString first = form->CompileListBox->item(0)->text();
+            EXPECT_TRUE(first.contains(QString::fromUtf8(c.word))) << first.toStdString();
+            if (warm) {
+                // Another language is another server.
+                ASSERT_NE(form->java().compileServer(), nullptr);
+                const long pid = form->java().compileServer()->Pid();
+                EXPECT_NE(pid, 0);
+                EXPECT_NE(pid, server);
+                server = pid;
+            }
+        }
+    }
+}
+
 TEST_F(CompileServerTest, TheClassPathOfEachCompileIsTheOneJavacWouldUse)
 {
     // A class kept in a folder of its own, found only through $CLASSPATH.

@@ -3,6 +3,7 @@
 #include "toolchain/Explanations.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompilerMessages.h"
+#include "toolchain/MessagePane.h"
 #include "toolchain/ProcessLaunch.h"
 #include "toolchain/RunMessages.h"
 
@@ -11,10 +12,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/stat.h>
 
 using namespace toolchain;
 
@@ -44,13 +51,20 @@ TEST(ExplanationTable, MatchesPatternsInOrderAndPutsInWhatTheStarsTook)
               "[star]\n"
               "match: a \\* b\n"
               "text: 星\n"
+              "[deref]\n"
+              "match: * cannot be dereferenced\n"
+              "match: *は間接参照できません\n"
+              "text: {1} は基本型\n"
+              "[import]\n"
+              "match: cannot find symbol\\nsymbol: class *\n"
+              "text: import {1}\n"
               "[any]\n"
               "match: Exception\n"
               "text: 何かの例外\n",
               "t.txt",
               &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-    EXPECT_EQ(table.ids(), (QStringList{"divide", "index", "star", "any"}));
+    EXPECT_EQ(table.ids(), (QStringList{"divide", "index", "star", "deref", "import", "any"}));
     struct Case
     {
         const char *message;
@@ -64,6 +78,15 @@ TEST(ExplanationTable, MatchesPatternsInOrderAndPutsInWhatTheStarsTook)
          "長さ 3 の配列の 5 番。0 から数えます。"},
         {"a * b", "star", "星"},
         {"a x b", "(none)", ""},
+        // A star at the start takes the words after javac's word for the kind, not that word.
+        {"error: char cannot be dereferenced", "deref", "char は基本型"},
+        {"エラー: charは間接参照できません", "deref", "char は基本型"},
+        {"warning: x cannot be dereferenced", "deref", "x は基本型"},
+        // A pattern goes on into a message's next lines with \n; a star stays in its line.
+        {"error: cannot find symbol\nsymbol: class Scanner\nlocation: class A",
+         "import",
+         "import Scanner"},
+        {"error: cannot find symbol\nsymbol: variable x\nlocation: class A", "(none)", ""},
         {"java.lang.IllegalStateException", "any", "何かの例外"},
         {"nothing", "(none)", ""},
     };
@@ -109,6 +132,104 @@ TEST(CompilerMessageText, IsTheMessageAfterFileAndLine)
     EXPECT_EQ(CompilerMessageText("/home/u/error: notes/A.java:3: error: ';' expected"),
               "error: ';' expected");
     EXPECT_EQ(CompilerMessageText("1 error"), "1 error");
+}
+
+TEST(CompilerMessageText, TakesAMessagesDetailsAndJavacsNotes)
+{
+    // As javac writes them: a line of the source and the caret under it, then details; a source
+    // line that looks like a detail is not one.
+    const QStringList lines = {
+        "A.java:2: error: cannot find symbol",
+        "        Scanner in;",
+        "        ^",
+        "  symbol:   class Scanner",
+        "  location: class A",
+        "A.java:3: error: ';' expected",
+        "  symbol: x",
+        "           ^",
+        "Note: A.java uses unchecked or unsafe operations.",
+        "ノート:詳細は、-Xlint:uncheckedオプションを指定して再コンパイルしてください。",
+        "2 errors",
+    };
+    struct Case
+    {
+        int head;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, "error: cannot find symbol\nsymbol: class Scanner\nlocation: class A"},
+        {5, "error: ';' expected"},
+        {8, "Note: A.java uses unchecked or unsafe operations."},
+        {9, "ノート:詳細は、-Xlint:uncheckedオプションを指定して再コンパイルしてください。"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CompilerMessageText(lines, c.head).toStdString(), c.text) << c.head;
+    QList<int> heads;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (IsCompilerMessageHead(lines[i]))
+            heads << i;
+    }
+    EXPECT_EQ(heads, (QList<int>{0, 5, 8, 9}));
+}
+
+TEST(MessagePane, ExplainsAMessageByItsDetailsAndANoteOnItsOwn)
+{
+    QWidget window;
+    QListWidget list(&window);
+    QLabel label(&window);
+    MessagePane pane(list, label, window);
+    pane.fill({"A.java:2: error: cannot find symbol",
+               "        Scanner in;",
+               "        ^",
+               "  symbol:   class Scanner",
+               "  location: class A",
+               "Note: A.java uses or overrides a deprecated API.",
+               "1 error"});
+    const auto explained = [](const char *message) {
+        const auto found = Explanations().explain(QString::fromUtf8(message));
+        return found ? found->text : QString();
+    };
+    const QString missingImport = explained("error: cannot find symbol\nsymbol: class Scanner");
+    const QString deprecated = explained("Note: A.java uses or overrides a deprecated API.");
+    ASSERT_FALSE(missingImport.isEmpty());
+    ASSERT_FALSE(deprecated.isEmpty());
+    ASSERT_NE(missingImport, deprecated);
+    // Any line of a message is explained by its first line with its details.
+    for (int row : {0, 3, 4})
+        EXPECT_EQ(pane.explanation(row), missingImport) << row;
+    EXPECT_EQ(pane.explanation(5), deprecated);
+}
+
+TEST(ExplanationLoader, ReadsATeachersTableFirstAndPassesOverWhatIsNoRegularFile)
+{
+    const QString dir = testenv::freshDir("teacher");
+    testenv::writeFile(dir + "/explanations.txt",
+                       "[divide-by-zero]\nmatch: / by zero\ntext: 先生の説明\n");
+    // Read, a FIFO without a writer and an endless device would hold the table for ever.
+    ASSERT_EQ(mkfifo((dir + "/fifo.txt").toLocal8Bit().constData(), 0600), 0);
+    const ExplanationLoader loader(
+        {dir + "/fifo.txt", "/dev/zero", dir + "/explanations.txt", dir + "/missing.txt"});
+    const ExplanationTable &table = loader.table();
+    EXPECT_EQ(loader.loaded(), &table);
+    EXPECT_EQ(explainedId(table, "java.lang.ArithmeticException: / by zero"), "divide-by-zero");
+    EXPECT_EQ(table.explain("java.lang.ArithmeticException: / by zero")->text, "先生の説明");
+    // Quorva's own table follows the teacher's.
+    EXPECT_EQ(explainedId(table, "error: char cannot be dereferenced"), "char-dereferenced");
+}
+
+TEST(MessagePane, ShowsTheExplanationOnceTheTableIsRead)
+{
+    const QString dir = testenv::freshDir("pane-teacher");
+    testenv::writeFile(dir + "/explanations.txt",
+                       "[semicolon-expected]\nmatch: ';' expected\ntext: 先生の説明\n");
+    const ExplanationLoader loader({dir + "/explanations.txt"});
+    QWidget window;
+    QListWidget list(&window);
+    QLabel label(&window);
+    MessagePane pane(list, label, window, &loader);
+    pane.fill({"A.java:3: error: ';' expected"});
+    list.setCurrentRow(0);
+    QTRY_COMPARE(label.text(), QString("先生の説明"));
 }
 
 namespace {
@@ -169,17 +290,25 @@ TEST_F(LearnerErrors, EveryCompileErrorOfALearnerIsExplainedInEachLanguageOfJava
             const auto run = RunCaptured(JavacPath(binDir),
                                          arguments,
                                          platform::FilePath::fromQt(classes));
+            QStringList lines;
+            for (const std::string &line : SplitOutputLines(run.output))
+                lines << platform::cp932::decodeLocal(line);
             std::map<std::string, QString> got;
-            for (const std::string &line : SplitOutputLines(run.output)) {
-                const CompilerPosition p = ParseCompilerMessage(line);
+            for (int i = 0; i < lines.size(); ++i) {
+                const CompilerPosition p = ParseCompilerMessage(
+                    platform::cp932::encodeLocal(lines[i]));
                 if (!p.hasPosition())
                     continue;
                 const std::string name = fp(p.ErrorFile).fileName().native();
-                if (!got.count(name)) {
-                    const QString text = CompilerMessageText(platform::cp932::decodeLocal(line));
-                    got[name] = QString::fromStdString(explainedId(Explanations(), text)) + " <- "
-                                + text;
+                const QString text = CompilerMessageText(lines, i);
+                const auto found = Explanations().explain(text);
+                // What the stars took never brings javac's word for the kind along.
+                if (found) {
+                    EXPECT_FALSE(found->text.contains("error:") || found->text.contains("エラー:"))
+                        << found->text.toStdString();
                 }
+                if (!got.count(name))
+                    got[name] = (found ? found->id : QString("(none)")) + " <- " + text;
             }
             for (const auto &[name, id] : expected) {
                 const QString said = got.count(name) ? got[name] : "(no error)";
@@ -188,6 +317,49 @@ TEST_F(LearnerErrors, EveryCompileErrorOfALearnerIsExplainedInEachLanguageOfJava
         }
     }
     EXPECT_GE(Explanations().size(), 40u);
+}
+
+TEST_F(LearnerErrors, JavacsWarningsAndNotesAreExplainedInEachLanguage)
+{
+    const QString dir = testenv::freshDir("notes");
+    testenv::writeFile(dir + "/Removal.java", "class Removal { Integer i = new Integer(3); }\n");
+    testenv::writeFile(dir + "/Old.java",
+                       "class Old { java.util.Date d = new java.util.Date(99, 1, 1); }\n");
+    testenv::writeFile(dir + "/Raw.java", "class Raw { void f(java.util.List l) { l.add(1); } }\n");
+    struct Case
+    {
+        std::vector<std::string> options;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        // What javac says to a learner: its notes, and the warnings it always gives.
+        {{},
+         {"removal-warning", "deprecated-note", "recompile-note", "unchecked-note", "recompile-note"}},
+        {{"-Xlint:deprecation,unchecked"},
+         {"removal-warning", "deprecation-warning", "unchecked-warning"}},
+    };
+    for (const char *language : {"en", "ja"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + (c.options.empty() ? "" : c.options[0]));
+            std::vector<std::string> arguments = {std::string("-J-Duser.language=") + language,
+                                                  "-d",
+                                                  dir.toStdString()};
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            for (const char *name : {"Removal.java", "Old.java", "Raw.java"})
+                arguments.push_back((dir + "/" + name).toStdString());
+            const auto run = RunCaptured(JavacPath(binDir), arguments, kCompileFolder);
+            QStringList lines;
+            for (const std::string &line : SplitOutputLines(run.output))
+                lines << platform::cp932::decodeLocal(line);
+            QStringList ids;
+            for (int i = 0; i < lines.size(); ++i) {
+                if (IsCompilerMessageHead(lines[i]))
+                    ids << QString::fromStdString(
+                        explainedId(Explanations(), CompilerMessageText(lines, i)));
+            }
+            EXPECT_EQ(ids, c.ids) << run.output;
+        }
+    }
 }
 
 TEST_F(LearnerErrors, TheCommonRuntimeErrorsAreExplained)
@@ -225,7 +397,8 @@ TEST_F(LearnerErrors, TheCommonRuntimeErrorsAreExplained)
                            "stack-overflow",
                            "out-of-memory",
                            "no-such-element",
-                           "index-out-of-bounds"}))
+                           "index-out-of-bounds",
+                           "illegal-argument"}))
         << run.output.substr(0, 4000);
 }
 

@@ -1,4 +1,5 @@
 #include "toolchain/RunScript.h"
+#include "toolchain/CompilerLanguage.h"
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -63,6 +64,17 @@ TEST(RunScript, ApplicationAndAppletTexts)
     std::string bareExpected = expected;
     bareExpected.replace(bareExpected.find(java), java.size(), "java ");
     EXPECT_EQ(RunScriptText(bare), bareExpected);
+
+    // The language chosen for java comes before the class, for java only.
+    RunScriptParams japanese = application;
+    japanese.JvmOptions = LanguageJvmOptions(CompilerLanguage::Japanese);
+    std::string japaneseExpected = expected;
+    japaneseExpected.replace(japaneseExpected.find(java),
+                             java.size(),
+                             java + "'-Duser.language=ja' '-Duser.country=JP' ");
+    EXPECT_EQ(RunScriptText(japanese), japaneseExpected);
+    japanese.applet = true;
+    EXPECT_EQ(RunScriptText(japanese), appletExpected);
 
     // A class in a package runs with its package root as the class path.
     RunScriptParams packaged = application;

@@ -134,6 +134,37 @@ TEST_F(SamplesWindowTest, APassingSampleAndAWrongSecondOneShownSideBySide)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(SamplesWindowTest, TheProgramsJavaSpeaksTheLanguageChosenInTheToolMenu)
+{
+    testenv::ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const platform::FilePath main
+        = source("Lang.java",
+                 "class Lang {\r\n"
+                 "  public static void main(String[] a) {\r\n"
+                 "    System.out.println(java.util.Locale.getDefault());\r\n"
+                 "  }\r\n"
+                 "}\r\n");
+    sample("Lang.samples", "1.in", "");
+    sample("Lang.samples", "1.out", "ja_JP\n");
+    form->files().OpenFileIntoPage(main);
+    struct Case
+    {
+        QAction *item;
+        const char *verdict;
+    };
+    const Case cases[] = {
+        {form->ToolMenuLanguageJapanese, "1: 正解"},
+        {form->ToolMenuLanguageSystem, "1: 出力が違います: 1 行 1 文字目"},
+        {form->ToolMenuLanguageEnglish, "1: 出力が違います: 1 行 1 文字目"},
+    };
+    for (const Case &c : cases) {
+        c.item->trigger();
+        form->ToolMenuSamples->trigger();
+        ASSERT_GE(verdicts().size(), 2) << verdicts().join('\n').toStdString();
+        EXPECT_EQ(verdicts()[1].toStdString(), c.verdict) << c.item->text().toStdString();
+    }
+}
+
 // Samples typed and saved in Quorva are CP932, as its sources are; a teacher's may be UTF-8.
 // Japanese input reaches the program and Japanese output compares right either way.
 TEST_F(SamplesWindowTest, SamplesSavedInCp932OrUtf8ReadAndCompareTheSame)

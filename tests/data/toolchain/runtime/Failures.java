@@ -1,4 +1,5 @@
 import java.util.ArrayList;
+import java.util.Random;
 import java.util.Scanner;
 
 // Each thread fails with one of the errors learners meet most, uncaught, one after the other.
@@ -20,6 +21,7 @@ class Failures {
             () -> { long[] huge = new long[Integer.MAX_VALUE]; },
             () -> new Scanner("").next(),
             () -> new ArrayList<String>().get(0),
+            () -> new Random().nextInt(0),
         };
         for (Runnable failure : failures) {
             Thread t = new Thread(failure);

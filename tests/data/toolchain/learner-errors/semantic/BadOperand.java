@@ -1,4 +1,4 @@
 // bad-operand-types
 class BadOperand {
-    boolean f(String s) { return s > 1; }
+    boolean f(int a) { return a && true; }
 }

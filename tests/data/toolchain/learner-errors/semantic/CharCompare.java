@@ -1,0 +1,4 @@
+// char-compared-with-string
+class CharCompare {
+    boolean f(char c) { return c == "a"; }
+}

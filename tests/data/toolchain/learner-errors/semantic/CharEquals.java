@@ -1,0 +1,4 @@
+// char-dereferenced
+class CharEquals {
+    boolean f(char c) { return c.equals('a'); }
+}

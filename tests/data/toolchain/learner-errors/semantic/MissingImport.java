@@ -1,0 +1,4 @@
+// missing-import
+class MissingImport {
+    void f() { Scanner in = new Scanner(System.in); }
+}

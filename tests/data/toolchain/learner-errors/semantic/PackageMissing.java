@@ -1,0 +1,3 @@
+// package-not-found
+import java.utill.Scanner;
+class PackageMissing { }

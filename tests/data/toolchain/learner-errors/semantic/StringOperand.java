@@ -1,0 +1,4 @@
+// bad-operand-string
+class StringOperand {
+    int f(String s) { return s - 1; }
+}
