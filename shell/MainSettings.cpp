@@ -114,6 +114,11 @@ public:
     {
         f.java().setSampleTimeLimit(milliseconds);
     }
+    std::int32_t sampleHeapLimit() const override { return f.java().SampleHeapLimit(); }
+    void setSampleHeapLimit(std::int32_t megabytes) override
+    {
+        f.java().setSampleHeapLimit(megabytes);
+    }
 
     std::int32_t fontSizeBox() const override { return f.FontUpDown->position(); }
     void setFontSizeBox(std::int32_t position) override { f.FontUpDown->setPosition(position); }

@@ -114,6 +114,8 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
         target.setWarmCompile(*value != 0);
     if (const auto limit = registry.ReadInteger("SampleTimeLimit"); limit && *limit > 0)
         target.setSampleTimeLimit(*limit);
+    if (const auto limit = registry.ReadInteger("SampleHeapLimit"); limit && *limit > 0)
+        target.setSampleHeapLimit(*limit);
 }
 
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
@@ -137,6 +139,7 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
         registry.WriteInteger(viewOptionName(option), target.viewOption(option) ? 1 : 0);
     registry.WriteInteger("WarmCompile", target.warmCompile() ? 1 : 0);
     registry.WriteInteger("SampleTimeLimit", target.sampleTimeLimit());
+    registry.WriteInteger("SampleHeapLimit", target.sampleHeapLimit());
     registry.CloseKey(); // the one write of the file
 }
 

@@ -33,6 +33,7 @@ struct SettingsValues
     platform::FilePath binDir; // empty: no SDK folder set
     bool warmCompile = true;
     std::int32_t sampleTimeLimit = 2000; // milliseconds a program may run on one sample
+    std::int32_t sampleHeapLimit = 256;  // MB of heap a program may take on one sample
 };
 
 SettingsValues defaultSettings();
@@ -90,6 +91,9 @@ public:
     // Milliseconds a program may run on one sample; only a positive value is ever set.
     virtual std::int32_t sampleTimeLimit() const = 0;
     virtual void setSampleTimeLimit(std::int32_t milliseconds) = 0;
+    // MB of heap a program may take on one sample; only a positive value is ever set.
+    virtual std::int32_t sampleHeapLimit() const = 0;
+    virtual void setSampleHeapLimit(std::int32_t megabytes) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position

@@ -104,6 +104,15 @@ TEST(Judge, LimitsThenFailuresThenTheOutput)
     killed.crashed = true;
     EXPECT_EQ(Judge(killed, "42"), Verdict::RuntimeError);
 
+    // A full heap is the memory limit, not a fault of the program's logic; an exception that only
+    // names the error and ends nothing does not count.
+    SampleRun full = thrown;
+    full.errors = "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space\n";
+    EXPECT_EQ(Judge(full, "42"), Verdict::MemoryLimit);
+    SampleRun caught = right;
+    caught.errors = full.errors;
+    EXPECT_EQ(Judge(caught, "42"), Verdict::Passed);
+
     SampleRun late = killed;
     late.timedOut = true;
     EXPECT_EQ(Judge(late, "42"), Verdict::TimeLimit);
@@ -125,6 +134,35 @@ TEST(SampleLine, SaysTheVerdictWithTheTimeTaken)
     EXPECT_EQ(SampleLine(sample, Verdict::RuntimeError, 0.25, {}, 2), "2: 実行時エラー (0.25 秒)");
     EXPECT_EQ(SampleLine(sample, Verdict::OutputLimit, 1, {}, 2),
               "2: 出力が多すぎます (途中で止めました) (1.00 秒)");
+    EXPECT_EQ(SampleLine(sample, Verdict::MemoryLimit, 0.75, {}, 2, 256),
+              "2: メモリ不足 (上限 256 MB を超えました) (0.75 秒)");
+}
+
+TEST(HeapLimit, IsTypedInMegabytes)
+{
+    struct Case
+    {
+        std::string typed; // CP932
+        std::optional<int> megabytes;
+    };
+    const Case cases[] = {
+        {"256", 256},
+        {" 512 ", 512},
+        {"\x82\x50\x82\x52\x82\x51", 132}, // full width, as the input method types it
+        {"0016", 16},
+        {"16", 16},
+        {"65536", 65536},
+        {"15", std::nullopt},
+        {"65537", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"256MB", std::nullopt},
+        {"1.5", std::nullopt},
+        {"-256", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseHeapLimit(c.typed), c.megabytes) << c.typed;
 }
 
 TEST(TimeLimit, IsTypedInSecondsAndShownAsSeconds)
