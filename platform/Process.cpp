@@ -382,11 +382,17 @@ LimitedRunResult runLimited(const FilePath &program,
 bool runAndWait(const FilePath &program,
                 const std::vector<std::string> &arguments,
                 const FilePath &folder,
-                const std::function<void()> &finished)
+                const std::function<void()> &finished,
+                const std::function<void(long pid)> &started)
 {
     QProcess child;
     prepare(child, program, arguments, folder);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (started) {
+        QObject::connect(&child, &QProcess::started, &child, [&] {
+            started(long(child.processId()));
+        });
+    }
     return startAndWait(child, QEventLoop::AllEvents, finished);
 }
 

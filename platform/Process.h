@@ -49,11 +49,12 @@ void prepareChild(QProcess &child,
 // Runs a child and waits for it while the program keeps handling every event, user input
 // included, without polling. False when the child could not be started. `finished` is called as
 // soon as the child has ended, from whatever event loop runs then: a later child's wait may hold
-// this one's return back, not its `finished`.
+// this one's return back, not its `finished`. `started` gets the child's process id once it runs.
 bool runAndWait(const FilePath &program,
                 const std::vector<std::string> &arguments,
                 const FilePath &folder,
-                const std::function<void()> &finished = {});
+                const std::function<void()> &finished = {},
+                const std::function<void(long pid)> &started = {});
 
 // A process as the system knows it: its id, its process group and its session. A pid of 0 is
 // no process; a group or session led from outside this PID namespace is 0.

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/WindowActivation.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -169,7 +170,14 @@ RunOutcome RunAndWait(const platform::FilePath &script,
     command.erase(command.begin());
     command.push_back(script.native());
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return platform::process::runAndWait(terminal, command, folder, closed)
+    // The keyboard goes to the terminal as soon as its window is there: what the user types
+    // next is meant for the program.
+    platform::ActivateWhenMapped activate;
+    return platform::process::runAndWait(terminal,
+                                         command,
+                                         folder,
+                                         closed,
+                                         [&activate](long pid) { activate.watch(pid); })
                ? RunOutcome::Finished
                : RunOutcome::NotStarted;
 }
