@@ -83,6 +83,68 @@ void BM_StopToProgramGone(benchmark::State &state)
 }
 BENCHMARK(BM_StopToProgramGone)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// Stop pressed while a program under the launcher spins, having started one program in its group
+// and one in a session of its own (setsid): the time from reading its record to the launcher's
+// end, which comes only once every process below it has ended and been reaped.
+void BM_StopToEveryDescendantGone(benchmark::State &state)
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    const QString launcher = platform::process::launcherPath().toQt();
+    if (javac.isEmpty() || !QFile::exists(launcher)) {
+        state.SkipWithError("no javac or no launcher");
+        return;
+    }
+    const QString java = QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath() + "/java";
+    QTemporaryDir dir;
+    write(dir.path() + "/Spin.java",
+          "class Spin {\n"
+          "  public static void main(String[] a) throws Exception {\n"
+          "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\n"
+          "    Process left = new ProcessBuilder(\"setsid\", \"sleep\", \"600\").start();\n"
+          "    System.out.println(left.pid());\n"
+          "    long n = 0; while (true) n++;\n"
+          "  }\n"
+          "}\n");
+    QProcess compile;
+    compile.start(javac, {"-d", dir.path(), dir.path() + "/Spin.java"});
+    compile.waitForFinished(-1);
+    const QString record = dir.path() + "/run.pid";
+    for (auto _ : state) {
+        state.PauseTiming();
+        // As the run script starts it: a group of its own, the launcher's ids in a record.
+        QProcess program;
+        program.start("setsid",
+                      {"sh",
+                       "-c",
+                       "read -r pid name state parent group session rest < /proc/self/stat; "
+                       "echo \"$pid $group $session\" > \"$0\"; exec \"$1\" \"$2\" -cp \"$3\" Spin",
+                       record,
+                       launcher,
+                       java,
+                       dir.path()});
+        program.waitForReadyRead(-1); // the pid of the one it left: it runs, both sleeps too
+        const long left = program.readAllStandardOutput().trimmed().toLong();
+        state.ResumeTiming();
+
+        QFile file(record);
+        file.open(QIODevice::ReadOnly);
+        const auto ids = toolchain::ReadPidFileText(file.readAll().toStdString());
+        if (!ids || !platform::process::stopProgram(*ids)) {
+            state.SkipWithError("the program was not stopped");
+            break;
+        }
+        program.waitForFinished(-1);
+
+        state.PauseTiming();
+        if (left <= 0 || platform::process::processIds(left)) {
+            state.SkipWithError("the setsid sleep outlived the stop");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StopToEveryDescendantGone)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
 // The extra work after a run that ended with a 1,000-line stack trace (a StackOverflowError in
 // the user's own file): reading the copy of the error stream, making the pane's items, filling
 // the pane and explaining the selected item.

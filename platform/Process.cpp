@@ -1,6 +1,8 @@
 #include "platform/Process.h"
 
 #include "platform/Cp932.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -63,7 +65,9 @@ void prepare(QProcess &child,
 
 // Starts the child and runs a nested event loop until it has ended or failed to start.
 // Returns whether it started.
-bool startAndWait(QProcess &child, QEventLoop::ProcessEventsFlags flags)
+bool startAndWait(QProcess &child,
+                  QEventLoop::ProcessEventsFlags flags,
+                  const std::function<void()> &finished = {})
 {
     QEventLoop loop;
     bool done = false;
@@ -71,6 +75,8 @@ bool startAndWait(QProcess &child, QEventLoop::ProcessEventsFlags flags)
     QObject::connect(&child, &QProcess::finished, &loop, [&] {
         done = true;
         loop.quit();
+        if (finished)
+            finished();
     });
     QObject::connect(&child, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
@@ -274,6 +280,23 @@ bool endProgram(const ProcessIds &recorded)
     return ::kill(pid_t(recorded.pid), SIGKILL) == 0;
 }
 
+FilePath launcherPath()
+{
+    return folders::helperDir() / "quorva-run";
+}
+
+bool stopProgram(const ProcessIds &recorded)
+{
+    if (recorded.pid <= 0 || recorded.group < 0 || recorded.session < 0)
+        return false;
+    const std::string stat = procStat(recorded.pid);
+    const auto now = parseProcessStat(stat);
+    if (!now || now->group != recorded.group || now->session != recorded.session
+        || !alive(processState(stat)))
+        return false;
+    return ::kill(pid_t(recorded.pid), SIGTERM) == 0;
+}
+
 LimitedRunResult runLimited(const FilePath &program,
                             const std::vector<std::string> &arguments,
                             const FilePath &folder,
@@ -282,8 +305,14 @@ LimitedRunResult runLimited(const FilePath &program,
                             const std::function<void(const ProcessIds &)> &started)
 {
     LimitedRunResult result;
+    const FilePath launcher = launcherPath();
+    // The launcher would start, and say on the error stream that the program cannot.
+    if (!paths::fileExists(launcher) || ::access(program.native().c_str(), X_OK) != 0)
+        return result;
+    std::vector<std::string> launched{program.native()};
+    launched.insert(launched.end(), arguments.begin(), arguments.end());
     QProcess child;
-    prepare(child, program, arguments, folder);
+    prepare(child, launcher, launched, folder);
     child.setStandardInputFile(input.toQt());
     child.setChildProcessModifier([] { ::setpgid(0, 0); });
 
@@ -294,7 +323,7 @@ LimitedRunResult runLimited(const FilePath &program,
             return;
         ending = true;
         reason = true;
-        endProgram(ids);
+        stopProgram(ids);
     };
     std::size_t written = 0;
     const auto collect = [&](QProcess::ProcessChannel channel, std::string &into) {
@@ -341,21 +370,30 @@ LimitedRunResult runLimited(const FilePath &program,
         collect(QProcess::StandardOutput, result.output);
         collect(QProcess::StandardError, result.errors);
     }
-    // What the child started in its group and left running goes with it.
+    // The launcher has ended all the program started; its group is ended too should the
+    // launcher itself have been killed.
     endProgram(ids);
-    result.crashed = child.exitStatus() == QProcess::CrashExit;
+    // Ended by us, the launcher exits with the status of a killed program rather than by a signal.
+    result.crashed = child.exitStatus() == QProcess::CrashExit || ending;
     result.exitCode = child.exitCode();
     return result;
 }
 
 bool runAndWait(const FilePath &program,
                 const std::vector<std::string> &arguments,
-                const FilePath &folder)
+                const FilePath &folder,
+                const std::function<void()> &finished,
+                const std::function<void(long pid)> &started)
 {
     QProcess child;
     prepare(child, program, arguments, folder);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    return startAndWait(child, QEventLoop::AllEvents);
+    if (started) {
+        QObject::connect(&child, &QProcess::started, &child, [&] {
+            started(long(child.processId()));
+        });
+    }
+    return startAndWait(child, QEventLoop::AllEvents, finished);
 }
 
 } // namespace platform::process

@@ -47,10 +47,14 @@ void prepareChild(QProcess &child,
                   const FilePath &folder);
 
 // Runs a child and waits for it while the program keeps handling every event, user input
-// included, without polling. False when the child could not be started.
+// included, without polling. False when the child could not be started. `finished` is called as
+// soon as the child has ended, from whatever event loop runs then: a later child's wait may hold
+// this one's return back, not its `finished`. `started` gets the child's process id once it runs.
 bool runAndWait(const FilePath &program,
                 const std::vector<std::string> &arguments,
-                const FilePath &folder);
+                const FilePath &folder,
+                const std::function<void()> &finished = {},
+                const std::function<void(long pid)> &started = {});
 
 // A process as the system knows it: its id, its process group and its session. A pid of 0 is
 // no process; a group or session led from outside this PID namespace is 0.
@@ -78,6 +82,17 @@ bool processGroupAlive(long group);
 // process id the system has handed out again is never touched. True when something was signalled.
 bool endProgram(const ProcessIds &recorded);
 
+// Quorva's launcher (quorva-run among the helpers), which a learner's program runs under: it
+// stays the parent of every process the program starts, even one that leaves its session with
+// setsid, and ends them all when the program ends or when it is stopped.
+FilePath launcherPath();
+
+// Stops a program that runs under the launcher, recorded as the launcher's ids: the launcher
+// kills every process below it and then exits with status 137. As with endProgram, nothing is
+// signalled unless the recorded process is still alive in the recorded group and session.
+// True when the launcher was signalled.
+bool stopProgram(const ProcessIds &recorded);
+
 // The bounds of a limited run: the time it may take and the output it may write (standard output
 // and standard error together).
 struct RunLimits
@@ -98,11 +113,12 @@ struct LimitedRunResult
     double seconds = 0; // from its start to its end
 };
 
-// Runs a child with `input` as its standard input, in a process group of its own, and waits for
-// it while the program keeps handling every event. The child is ended with all it started when
-// its time is up or its output goes past the limit; its process group is ended when it has ended
-// too, so nothing it started outlives it. `started` gets the child's ids as soon as it runs (to
-// end it with endProgram from an event handler while it runs).
+// Runs a child under the launcher with `input` as its standard input, in a process group of its
+// own, and waits for it while the program keeps handling every event. The child is ended with
+// all it started (setsid or not) when its time is up or its output goes past the limit, and what
+// it started is ended when it has ended too, so nothing it started outlives it. `started` gets
+// the launcher's ids as soon as it runs (to end it with stopProgram from an event handler while
+// it runs). Without the launcher, or a program it may execute, nothing is started.
 LimitedRunResult runLimited(const FilePath &program,
                             const std::vector<std::string> &arguments,
                             const FilePath &folder,

@@ -279,6 +279,7 @@ void TMainForm::ConnectHandlers()
     on(ToolMenuStop, handler(java, &toolchain::JavaCommands::ToolMenuStopClick));
     on(ToolMenuSamples, handler(java, &toolchain::JavaCommands::ToolMenuSamplesClick));
     on(ToolMenuSampleTime, handler(java, &toolchain::JavaCommands::ToolMenuSampleTimeClick));
+    on(ToolMenuSampleHeap, handler(java, &toolchain::JavaCommands::ToolMenuSampleHeapClick));
     connect(ToolMenuWarm, &QAction::toggled, this, [&java](bool on) { java.SetWarmCompile(on); });
     auto *languages = new QActionGroup(this); // one of them is checked
     for (const auto language : {toolchain::CompilerLanguage::System,

@@ -114,6 +114,11 @@ public:
     {
         f.java().setSampleTimeLimit(milliseconds);
     }
+    std::int32_t sampleHeapLimit() const override { return f.java().SampleHeapLimit(); }
+    void setSampleHeapLimit(std::int32_t megabytes) override
+    {
+        f.java().setSampleHeapLimit(megabytes);
+    }
 
     std::int32_t compilerLanguage() const override { return std::int32_t(f.java().Language()); }
     void setCompilerLanguage(std::int32_t language) override

@@ -117,6 +117,8 @@ void LoadSettings(SettingsTarget &target, platform::TRegistry &registry)
     if (const auto language = registry.ReadInteger("CompilerLanguage");
         language && *language >= 0 && *language <= 2)
         target.setCompilerLanguage(*language);
+    if (const auto limit = registry.ReadInteger("SampleHeapLimit"); limit && *limit > 0)
+        target.setSampleHeapLimit(*limit);
 }
 
 void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
@@ -141,6 +143,7 @@ void SaveSettings(SettingsTarget &target, platform::TRegistry &registry)
     registry.WriteInteger("WarmCompile", target.warmCompile() ? 1 : 0);
     registry.WriteInteger("SampleTimeLimit", target.sampleTimeLimit());
     registry.WriteInteger("CompilerLanguage", target.compilerLanguage());
+    registry.WriteInteger("SampleHeapLimit", target.sampleHeapLimit());
     registry.CloseKey(); // the one write of the file
 }
 

@@ -34,6 +34,7 @@ struct SettingsValues
     bool warmCompile = true;
     std::int32_t sampleTimeLimit = 2000; // milliseconds a program may run on one sample
     std::int32_t compilerLanguage = 0; // javac's and java's: 0 the system's, 1 Japanese, 2 English
+    std::int32_t sampleHeapLimit = 256;  // MB of heap a program may take on one sample
 };
 
 SettingsValues defaultSettings();
@@ -95,6 +96,9 @@ public:
     // only one of those numbers is ever set.
     virtual std::int32_t compilerLanguage() const = 0;
     virtual void setCompilerLanguage(std::int32_t language) = 0;
+    // MB of heap a program may take on one sample; only a positive value is ever set.
+    virtual std::int32_t sampleHeapLimit() const = 0;
+    virtual void setSampleHeapLimit(std::int32_t megabytes) = 0;
 
     // The derived display state, applied only after every value was read.
     virtual std::int32_t fontSizeBox() const = 0; // `FontUpDown`'s position

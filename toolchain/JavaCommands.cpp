@@ -145,7 +145,10 @@ void JavaCommands::CompileAndRun(bool run)
     // main file while the program runs.
     const platform::FilePath mainFile = currentFile;
     const std::vector<std::string> mainSource = m_pages.PageLines(0);
-    const platform::FilePath batchPath = BatchPathAt(int(m_running.size()));
+    int index = 0;
+    while (std::find(m_running.begin(), m_running.end(), BatchPathAt(index)) != m_running.end())
+        ++index;
+    const platform::FilePath batchPath = BatchPathAt(index);
     const MainClassPlace place = PlaceMainClass(currentFile, mainSource);
     RunRequest request;
     request.BinDir = m_host.binDir();
@@ -155,8 +158,8 @@ void JavaCommands::CompileAndRun(bool run)
     request.Package = place.packageName;
     request.HtmlFile = htmlFile;
     request.BatchPath = batchPath;
-    request.PifPath = batchPath == m_batchPath ? m_pifPath : batchPath.withExtension(".pif");
-    request.RetFile = m_retFile;
+    request.PifPath = index == 0 ? m_pifPath : batchPath.withExtension(".pif");
+    request.RetFile = index == 0 ? m_retFile : "~ret" + std::to_string(index + 1) + ".tmp";
     request.ProgramType = programType;
     request.JvmOptions = LanguageJvmOptions(m_language);
 
@@ -169,28 +172,35 @@ void JavaCommands::CompileAndRun(bool run)
     }
     if (m_running.empty())
         m_watcher->addPath(m_batchPath.folder().toQt());
-    m_running.push_back(PidFilePath(batchPath));
-    RunOutcomeText outcome;
-    try {
-        outcome = RunProgram(m_host.dialogOwner(), request);
-    } catch (...) {
-        m_running.pop_back();
+    m_running.push_back(batchPath);
+    bool closed = false;
+    const auto close = [this, &closed, batchPath] {
+        if (closed)
+            return;
+        closed = true;
+        m_running.erase(std::find(m_running.begin(), m_running.end(), batchPath));
+        if (m_running.empty())
+            m_watcher->removePaths(m_watcher->directories());
         UpdateStopCommand();
+    };
+    // The program's errors come into the pane as soon as it has ended, while its terminal still
+    // shows the pause.
+    const auto ended = [this, mainFile, mainSource](const std::string &errors) {
+        UpdateStopCommand();
+        if (errors.empty())
+            return;
+        ShowRunErrors(
+            RunErrorMessages(errors, mainFile, mainSource, [](const platform::FilePath &file) {
+                return platform::paths::fileExists(file);
+            }));
+    };
+    try {
+        RunProgram(m_host.dialogOwner(), request, ended, close);
+    } catch (...) {
+        close();
         throw;
     }
-    m_running.pop_back();
-    if (m_running.empty())
-        m_watcher->removePaths(m_watcher->directories());
-    UpdateStopCommand();
-
-    if (outcome.ran && !outcome.errors.empty()) {
-        ShowRunErrors(RunErrorMessages(outcome.errors,
-                                       mainFile,
-                                       mainSource,
-                                       [](const platform::FilePath &file) {
-                                           return platform::paths::fileExists(file);
-                                       }));
-    }
+    close();
 }
 
 void JavaCommands::SetWarmCompile(bool on)
@@ -319,26 +329,26 @@ void JavaCommands::ShowRunErrors(const std::vector<PaneMessage> &messages)
     GoToPosition();
 }
 
-platform::FilePath JavaCommands::BatchPathAt(int depth) const
+platform::FilePath JavaCommands::BatchPathAt(int index) const
 {
-    if (depth == 0)
+    if (index == 0)
         return m_batchPath;
     return m_batchPath.folder()
-           / (m_batchPath.fileName().withExtension("").native() + std::to_string(depth + 1) + ".sh");
+           / (m_batchPath.fileName().withExtension("").native() + std::to_string(index + 1) + ".sh");
 }
 
 void JavaCommands::ToolMenuStopClick()
 {
     if (m_samplesRunning) {
         m_samplesStopped = true;
-        platform::process::endProgram(m_sampleProgram);
+        platform::process::stopProgram(m_sampleProgram);
     }
-    for (const platform::FilePath &pidFile : m_running) {
+    for (const platform::FilePath &batchPath : m_running) {
         std::string record;
-        if (platform::files::readContent(pidFile, record, 4096))
+        if (platform::files::readContent(PidFilePath(batchPath), record, 4096))
             continue;
         if (const auto program = ReadPidFileText(record))
-            platform::process::endProgram(*program);
+            platform::process::stopProgram(*program);
     }
 }
 
@@ -347,8 +357,8 @@ bool JavaCommands::ProgramRunning() const
     if (m_samplesRunning)
         return true;
     // A record appears, whole, when a program starts and goes when it has ended.
-    for (const platform::FilePath &pidFile : m_running) {
-        if (platform::paths::fileExists(pidFile))
+    for (const platform::FilePath &batchPath : m_running) {
+        if (platform::paths::fileExists(PidFilePath(batchPath)))
             return true;
     }
     return false;
@@ -449,6 +459,22 @@ void JavaCommands::ToolMenuSampleTimeClick()
         setSampleTimeLimit(*milliseconds);
 }
 
+void JavaCommands::setSampleHeapLimit(int megabytes)
+{
+    m_sampleHeapMegabytes = std::clamp(megabytes, kMinHeapMegabytes, kMaxHeapMegabytes);
+}
+
+void JavaCommands::ToolMenuSampleHeapClick()
+{
+    const std::string answer = platform::dialogs().inputBox(
+        m_host.dialogOwner(),
+        "サンプルのメモリ上限"_sj,
+        "1 つのサンプルでプログラムが使ってよいメモリ (MB) を入力してください。"_sj,
+        std::to_string(SampleHeapLimit()));
+    if (const auto megabytes = ParseHeapLimit(answer))
+        setSampleHeapLimit(*megabytes);
+}
+
 void JavaCommands::ToolMenuSamplesClick()
 {
     if (m_samplesRunning)
@@ -513,7 +539,8 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
                                        "-Dsun.stdout.encoding=UTF-8",
                                        "-Dsun.stderr.encoding=UTF-8",
                                        "-Dstdout.encoding=UTF-8",
-                                       "-Dstderr.encoding=UTF-8"};
+                                       "-Dstderr.encoding=UTF-8",
+                                       "-Xmx" + std::to_string(m_sampleHeapMegabytes) + "m"};
     for (std::string &argument :
          MainClassArguments(place.packageName.empty() ? platform::FilePath() : place.root,
                             QualifiedClassName(place.packageName, RunArgument(false, mainFile, {}))))
@@ -593,7 +620,7 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
         const Verdict verdict = Judge(run, expected);
         const Difference difference = CompareOutputs(expected, result.output);
         std::vector<PaneMessage> errors;
-        if (verdict == Verdict::RuntimeError)
+        if (verdict == Verdict::RuntimeError || verdict == Verdict::MemoryLimit)
             errors = RunErrorMessages(result.errors, mainFile, mainSource, exists);
         PaneMessage line = HeadMessage(SampleLine(sample,
                                                   verdict,
@@ -601,7 +628,8 @@ void JavaCommands::RunSamples(const std::vector<Sample> &samples)
                                                   difference,
                                                   m_sampleLimits.milliseconds / 1000.0,
                                                   m_sampleLimits.outputBytes,
-                                                  !errors.empty()));
+                                                  !errors.empty(),
+                                                  m_sampleHeapMegabytes));
         std::vector<PaneMessage> lines;
         if (verdict == Verdict::WrongOutput) {
             line.sample = int(m_sampleOutcomes.size());

@@ -67,6 +67,11 @@ public:
     void ToolMenuSamplesClick();
     // Asks for the time a program may run on one sample, in seconds.
     void ToolMenuSampleTimeClick();
+    // Asks for the heap a program may take on one sample, in MB.
+    void ToolMenuSampleHeapClick();
+    // The heap (java -Xmx) a program may take on one sample, in MB.
+    int SampleHeapLimit() const { return m_sampleHeapMegabytes; }
+    void setSampleHeapLimit(int megabytes);
     // Milliseconds a program may run on one sample.
     int SampleTimeLimit() const { return m_sampleLimits.milliseconds; }
     void setSampleTimeLimit(int milliseconds);
@@ -121,8 +126,8 @@ private:
     void UpdateStopCommand();
     // Says in the status bar while compiles go to javac because the warm server is down.
     void ShowServerState();
-    // The script of a run started while `depth` runs wait already.
-    platform::FilePath BatchPathAt(int depth) const;
+    // The script of the run numbered `index` (0 the first) among those whose terminals are open.
+    platform::FilePath BatchPathAt(int index) const;
 
     documents::Pages &m_pages;
     documents::FileCommands &m_files;
@@ -137,8 +142,8 @@ private:
     platform::FilePath m_batchPath;     // the run script in the private temporary folder
     platform::FilePath m_pifPath;       // a file of the same name that is only ever deleted
     std::string m_retFile = "~ret.tmp"; // the marker a run leaves in the source folder
-    // The record files of the runs waiting for their terminal, outermost first: a Run started
-    // during another run's wait gets files of its own.
+    // The scripts of the runs whose terminals are open: a Run started while another run's
+    // terminal is open gets files of its own, the first number no open run has.
     std::vector<platform::FilePath> m_running;
     std::unique_ptr<QFileSystemWatcher> m_watcher; // tells when a program starts or ends
     bool m_stopEnabled = false;
@@ -157,6 +162,7 @@ private:
     };
     std::vector<SampleOutcome> m_sampleOutcomes;
     platform::process::RunLimits m_sampleLimits;
+    int m_sampleHeapMegabytes = 256;
     platform::process::ProcessIds m_sampleProgram; // the program running on a sample
     bool m_samplesRunning = false;
     bool m_samplesStopped = false;

@@ -2,11 +2,15 @@
 
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/WindowActivation.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace toolchain {
 
@@ -35,25 +39,75 @@ std::string JapaneseTerminalFont()
     return japanese.isEmpty() ? std::string() : japanese.front().toStdString();
 }
 
-std::vector<std::string> TerminalOptions(const platform::FilePath &terminal)
+std::string MonospaceJapaneseFont()
+{
+    const auto evenlyWide = [](const QString &family) {
+        if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
+            return false;
+        const QFontMetricsF metrics(QFont(family, 12));
+        const qreal cell = metrics.horizontalAdvance(u'M');
+        const auto cells = [&](const QString &text, qreal count) {
+            return std::abs(metrics.horizontalAdvance(text) - count * cell) < cell / 32;
+        };
+        return cell > 0 && cells(QString(u'i'), 1) && cells(QString(QChar(0x3042)), 2) // あ
+               && cells(QString(QChar(0x6F22)), 2);                                    // 漢
+    };
+    const QString editor = QFontInfo(platform::fonts::makeFont(platform::fonts::kGothic, 12))
+                               .family();
+    if (evenlyWide(editor))
+        return editor.toStdString();
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Japanese)) {
+        if (evenlyWide(family))
+            return family.toStdString();
+    }
+    return {};
+}
+
+std::vector<std::string> TerminalOptions(const platform::FilePath &terminal,
+                                         const std::string &foundAs,
+                                         const std::string &title)
 {
     const QString name = QFileInfo(QFileInfo(terminal.toQt()).canonicalFilePath()).fileName();
-    if (name != u"xterm" && name != u"uxterm" && name != u"lxterm")
+    if (name != u"xterm" && name != u"uxterm" && name != u"lxterm") {
+        if (foundAs == "x-terminal-emulator" && !title.empty())
+            return {"-T", title};
         return {};
-    std::vector<std::string> options;
-    const std::string font = JapaneseTerminalFont();
-    if (!font.empty()) {
-        // A fontconfig pattern: these characters would end the family name.
-        QString pattern;
-        for (const QChar c : QString::fromStdString(font)) {
+    }
+    // A fontconfig pattern: these characters would end the family name.
+    const auto pattern = [](const std::string &family) {
+        QString escaped;
+        for (const QChar c : QString::fromStdString(family)) {
             if (c == u'-' || c == u':' || c == u',' || c == u'\\')
-                pattern += u'\\';
-            pattern += c;
+                escaped += u'\\';
+            escaped += c;
         }
+        return escaped.toStdString();
+    };
+    std::vector<std::string> options;
+    if (!title.empty())
+        options = {"-T", title};
+    const std::string both = MonospaceJapaneseFont();
+    const std::string font = both.empty() ? JapaneseTerminalFont() : both;
+    if (!both.empty()) {
+        // One face for every cell: its English characters are exactly half as wide as its
+        // Japanese ones, so neither gets a gap beside it.
+        for (const char *option : {"-fa", "-fd"}) {
+            options.push_back(option);
+            options.push_back(pattern(both));
+        }
+        options.push_back("-fs");
+        options.push_back("12");
+    } else if (!font.empty()) {
         // The Japanese font for the double-width characters only: as the main font its full
         // width would become the width of every cell. The main font is a monospace one for
         // English, since in a Japanese locale fontconfig's "monospace" is a Japanese font.
-        options = {"-fa", "monospace:lang=en", "-fd", pattern.toStdString(), "-fs", "12"};
+        for (const std::string &option : {std::string("-fa"),
+                                          std::string("monospace:lang=en"),
+                                          std::string("-fd"),
+                                          pattern(font),
+                                          std::string("-fs"),
+                                          std::string("12")})
+            options.push_back(option);
     }
     // UTF-8 whatever the locale: with -u8 alone, xterm in the C locale still reads the bytes of
     // a Japanese text as 8-bit controls and answers some of them, which ends the script's pause.
@@ -62,7 +116,7 @@ std::vector<std::string> TerminalOptions(const platform::FilePath &terminal)
     return options;
 }
 
-std::vector<std::string> InterpreterPrefix()
+std::vector<std::string> InterpreterPrefix(const std::string &title)
 {
     for (const std::string &name : TerminalCandidates()) {
         const QString found = QStandardPaths::findExecutable(platform::cp932::decodeLocal(name));
@@ -70,7 +124,7 @@ std::vector<std::string> InterpreterPrefix()
             continue;
         const platform::FilePath terminal = platform::FilePath::fromQt(found);
         std::vector<std::string> command = {terminal.native()};
-        for (std::string &option : TerminalOptions(terminal))
+        for (std::string &option : TerminalOptions(terminal, name, title))
             command.push_back(std::move(option));
         command.push_back("-e");
         command.push_back("/bin/sh");
@@ -105,17 +159,27 @@ platform::process::RunCapturedResult RunCaptured(const platform::FilePath &progr
 
 RunOutcome RunAndWait(const platform::FilePath &script,
                       const std::vector<std::string> &arguments,
-                      const platform::FilePath &folder)
+                      const platform::FilePath &folder,
+                      const std::function<void()> &closed)
 {
-    std::vector<std::string> command = InterpreterPrefix();
+    std::vector<std::string> command = InterpreterPrefix(arguments.empty() ? std::string()
+                                                                           : arguments.front());
     if (command.empty())
         return RunOutcome::NoTerminal;
     const platform::FilePath terminal = platform::FilePath::fromNative(command.front());
     command.erase(command.begin());
     command.push_back(script.native());
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return platform::process::runAndWait(terminal, command, folder) ? RunOutcome::Finished
-                                                                    : RunOutcome::NotStarted;
+    // The keyboard goes to the terminal as soon as its window is there: what the user types
+    // next is meant for the program.
+    platform::ActivateWhenMapped activate;
+    return platform::process::runAndWait(terminal,
+                                         command,
+                                         folder,
+                                         closed,
+                                         [&activate](long pid) { activate.watch(pid); })
+               ? RunOutcome::Finished
+               : RunOutcome::NotStarted;
 }
 
 } // namespace toolchain

@@ -2,6 +2,7 @@
 
 #include "platform/Process.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,17 +14,26 @@ namespace toolchain {
 std::vector<std::string> TerminalCandidates();
 
 // What a run script is started through: {terminal, options, "-e", "/bin/sh"}, the terminal as
-// found on PATH; empty when none of the candidates exists. The file system's bytes.
-std::vector<std::string> InterpreterPrefix();
+// found on PATH; empty when none of the candidates exists. The file system's bytes. `title`
+// (the program's name) becomes the window's title where the terminal is known to take one.
+std::vector<std::string> InterpreterPrefix(const std::string &title = {});
 
 // The options a terminal gets: xterm (also through a link or its uxterm and lxterm wrappers) a
-// font with Japanese glyphs for its double-width characters and UTF-8, since its own font has
-// none; any other terminal none.
-std::vector<std::string> TerminalOptions(const platform::FilePath &terminal);
+// font with Japanese glyphs and UTF-8, since its own font has none, and `title` as its title;
+// x-terminal-emulator, whatever it is, the title (every one takes -T); any other terminal
+// nothing. `name` is the name the terminal was found by.
+std::vector<std::string> TerminalOptions(const platform::FilePath &terminal,
+                                         const std::string &name = {},
+                                         const std::string &title = {});
 
 // The family of an installed font with Japanese glyphs (UTF-8): the editor's font when it has
 // them, else a fixed-pitch one; empty when there is none.
 std::string JapaneseTerminalFont();
+
+// The family of an installed font that is monospace for English and Japanese alike (UTF-8): a
+// Japanese character exactly two English ones wide, so that one face draws both without gaps;
+// the editor's font when it is such a font. Empty when there is none.
+std::string MonospaceJapaneseFont();
 
 // The message and title for a run without any terminal, naming what was tried.
 std::string NoTerminalText();
@@ -37,9 +47,11 @@ platform::process::RunCapturedResult RunCaptured(const platform::FilePath &progr
 enum class RunOutcome { Finished, NoTerminal, NotStarted };
 
 // Runs a shell script in a terminal window and returns when the window's process has ended.
-// `arguments` are the file system's bytes.
+// `arguments` are the file system's bytes. `closed` is called as soon as the window's process
+// has ended, even while a later wait holds the return back.
 RunOutcome RunAndWait(const platform::FilePath &script,
                       const std::vector<std::string> &arguments,
-                      const platform::FilePath &folder);
+                      const platform::FilePath &folder,
+                      const std::function<void()> &closed = {});
 
 } // namespace toolchain

@@ -10,9 +10,8 @@
 #include "toolchain/ProcessLaunch.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QSet>
-#include <QTimer>
 
 #include <charconv>
 
@@ -77,13 +76,17 @@ std::string RunScriptText(const RunScriptParams &p)
     const std::string pidNew = ShellQuote(p.PidFile.native() + ".new");
     line("{ (read -r pid name state parent group session rest < /proc/self/stat; "
          "echo \"$pid $group $session\" > "
-         + pidNew + " && mv -f " + pidNew + " " + pidFile + "; QUORVA_ERROR_LOG="
-         + ShellQuote(p.ErrorLog.native()) + "; export QUORVA_ERROR_LOG; exec "
+         + pidNew + " && mv -f " + pidNew + " " + pidFile
+         + "; QUORVA_ERROR_LOG=" + ShellQuote(p.ErrorLog.native())
+         + "; export QUORVA_ERROR_LOG; exec " + ShellQuote(p.Launcher.native()) + " "
          + (p.applet ? std::string("appletviewer ") : "java " + classPath + javaOptions)
          + "\"$1\" 2>&4 4>&-); } 4>&2 2>/dev/null");
     line("status=$?; rm -f " + pidFile + " " + pidNew + "; trap - INT; set +m 2>/dev/null");
     line("case $status in 130) echo; echo 'プログラムを中断しました。';; "
          "137) echo; echo 'プログラムを停止しました。';; esac");
+    const std::string ended = ShellQuote(p.EndedFile.native());
+    const std::string endedNew = ShellQuote(p.EndedFile.native() + ".new");
+    line("echo \"$status\" > " + endedNew + " && mv -f " + endedNew + " " + ended);
     line("echo");
     line("printf '%s' '続行するには何かキーを押してください . . .'; stty raw -echo 2>/dev/null; "
          "dd bs=1 count=1 >/dev/null 2>&1; stty sane 2>/dev/null; echo");
@@ -210,6 +213,11 @@ platform::FilePath PidFilePath(const platform::FilePath &batchPath)
     return batchPath.withExtension(".pid");
 }
 
+platform::FilePath EndedFilePath(const platform::FilePath &batchPath)
+{
+    return batchPath.withExtension(".end");
+}
+
 platform::FilePath CaptureAgentPath()
 {
     const platform::FilePath jar = platform::folders::helperDir() / "quorva-errors.jar";
@@ -243,7 +251,10 @@ void DeleteRunFiles(const RunFiles &files, const std::function<void()> &pumpEven
     pump();
 }
 
-RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
+RunOutcomeText RunProgram(QWidget *owner,
+                          const RunRequest &r,
+                          const std::function<void(const std::string &errors)> &ended,
+                          const std::function<void()> &closed)
 {
     const auto warn = [owner](const std::string &text, const std::string &title) {
         platform::messageBox(owner,
@@ -266,6 +277,7 @@ RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
     const std::string argument = applet ? name : QualifiedClassName(r.Package, name);
     const platform::FilePath errorLog = ErrorLogPath(r.BatchPath);
     const platform::FilePath pidFile = PidFilePath(r.BatchPath);
+    const platform::FilePath endedFile = EndedFilePath(r.BatchPath);
     WriteRunScript(r.BatchPath,
                    RunScriptText({.BinDir = r.BinDir,
                                   .HelperDir = platform::folders::helperDir(),
@@ -275,6 +287,8 @@ RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
                                   .ErrorLog = errorLog,
                                   .PidFile = pidFile,
                                   .CaptureAgent = CaptureAgentPath(),
+                                  .Launcher = platform::process::launcherPath(),
+                                  .EndedFile = endedFile,
                                   .ClassPath = applet || r.Package.empty() ? platform::FilePath()
                                                                            : r.CurrentDir,
                                   .JvmOptions = r.JvmOptions}));
@@ -283,26 +297,47 @@ RunOutcomeText RunProgram(QWidget *owner, const RunRequest &r)
         platform::paths::deleteFile(r.BatchPath);
         return {};
     }
-    // An earlier run's copy must not pass for this one's.
-    platform::paths::deleteFile(errorLog);
-    platform::paths::deleteFile(pidFile);
-    if (RunAndWait(r.BatchPath, {argument}, r.CurrentDir) == RunOutcome::NoTerminal) {
+    // An earlier run's records must not pass for this one's.
+    for (const platform::FilePath &record : {errorLog, pidFile, endedFile})
+        platform::paths::deleteFile(record);
+
+    RunOutcomeText outcome;
+    bool reported = false;
+    const auto report = [&] {
+        if (reported)
+            return;
+        reported = true;
+        outcome.errors = ReadErrorLog(errorLog);
+        if (ended)
+            ended(outcome.errors);
+    };
+    // The script renames the record into the folder once the program has ended.
+    QFileSystemWatcher watcher({r.BatchPath.folder().toQt()});
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &watcher, [&] {
+        if (!reported && platform::paths::fileExists(endedFile))
+            report();
+    });
+    bool cleaned = false;
+    const auto terminalClosed = [&] {
+        cleaned = true;
+        watcher.removePaths(watcher.directories());
+        report();
+        platform::paths::deleteFile(errorLog);
+        platform::paths::deleteFile(pidFile);
+        platform::paths::deleteFile(endedFile);
+        DeleteRunFiles({r.BatchPath, r.PifPath, r.CurrentDir / r.RetFile}, [] {});
+        if (closed)
+            closed();
+    };
+    if (RunAndWait(r.BatchPath, {argument}, r.CurrentDir, terminalClosed)
+        == RunOutcome::NoTerminal) {
         warn(NoTerminalText(), NoTerminalTitle());
         platform::paths::deleteFile(r.BatchPath);
         return {};
     }
-    RunOutcomeText outcome;
+    if (!cleaned) // the terminal could not be started
+        terminalClosed();
     outcome.ran = true;
-    outcome.errors = ReadErrorLog(errorLog);
-    platform::paths::deleteFile(errorLog);
-    platform::paths::deleteFile(pidFile);
-    const platform::FilePath retPath = r.CurrentDir / r.RetFile;
-    if (platform::paths::fileExists(retPath)) {
-        QEventLoop pause;
-        QTimer::singleShot(300, &pause, &QEventLoop::quit);
-        pause.exec();
-        DeleteRunFiles({r.BatchPath, r.PifPath, retPath});
-    }
     return outcome;
 }
 

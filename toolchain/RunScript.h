@@ -27,6 +27,8 @@ struct RunScriptParams
     platform::FilePath ErrorLog;     // receives a copy of the program's error stream
     platform::FilePath PidFile;      // "pid group session" of the program while it runs
     platform::FilePath CaptureAgent; // the Java agent that copies the error stream; none: empty
+    platform::FilePath Launcher;     // quorva-run, which the program runs under
+    platform::FilePath EndedFile;    // the program's exit status once it has ended
     platform::FilePath ClassPath;    // java's class path; empty: java's own (as without -cp)
     std::vector<std::string> JvmOptions{}; // java's before the class (the language it speaks)
 };
@@ -36,8 +38,12 @@ struct RunScriptParams
 // The program runs as a job of its own (its own process group, the terminal's foreground), so
 // that Ctrl+C in the terminal ends it and not the script, and so that endProgram() can end it
 // with all it started; either way the script goes on to its pause and says how the program
-// ended. While the program runs, PidFile names it. Its stdin, stdout and stderr stay the
-// terminal; the agent copies what it writes to System.err into ErrorLog.
+// ended. The program runs under the launcher, so that it has ended only when every process it
+// started has, and Stop (the launcher's SIGTERM) ends them all without the shell reporting a
+// killed job. While it runs, PidFile names the launcher; once it has ended, before the pause,
+// EndedFile holds its exit status. Both are renamed into place, so one that is there is whole.
+// Its stdin, stdout and stderr stay the terminal; the agent copies what it writes to System.err
+// into ErrorLog.
 std::string RunScriptText(const RunScriptParams &params);
 
 // The ids in a PidFile's text; none when it holds no complete record.
@@ -81,6 +87,7 @@ struct RunFiles
 // the record of the running program.
 platform::FilePath ErrorLogPath(const platform::FilePath &batchPath);
 platform::FilePath PidFilePath(const platform::FilePath &batchPath);
+platform::FilePath EndedFilePath(const platform::FilePath &batchPath);
 // The Java agent among Quorva's helpers; empty when it is not there.
 platform::FilePath CaptureAgentPath();
 
@@ -112,11 +119,17 @@ struct RunOutcomeText
     std::string errors; // what the program wrote to its error stream (the locale's bytes)
 };
 
-// The whole run phase: writes the script, runs it in a terminal and waits, then removes the run
-// files when the marker shows the script got going. Problems are told in message boxes. The
-// copy of the program's error stream is returned, and removed with the program's record
-// whatever happened.
-RunOutcomeText RunProgram(QWidget *owner, const RunRequest &request);
+// The whole run phase: writes the script, runs it in a terminal and returns when the terminal has
+// closed. Problems are told in message boxes. `ended` gets the copy of the program's error
+// stream once: as soon as the program has ended, while the terminal shows its pause, or when the
+// terminal closed before the program could say so. When its terminal closes, the run's files
+// (the script, the .pif, the marker, the records, the copy) are removed and `closed` is called,
+// even while a run started later still waits and holds this call's return back. Each run
+// running at the same time needs files of its own. The copy is also returned.
+RunOutcomeText RunProgram(QWidget *owner,
+                          const RunRequest &request,
+                          const std::function<void(const std::string &errors)> &ended = {},
+                          const std::function<void()> &closed = {});
 
 // The end of the copy of an error stream: its last `limit` bytes, from the start of a line.
 std::string ReadErrorLog(const platform::FilePath &path, std::size_t limit = 1 << 20);

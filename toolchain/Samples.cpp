@@ -220,8 +220,12 @@ Verdict Judge(const SampleRun &run, std::string_view expected)
         return Verdict::TimeLimit;
     if (run.outputLimited)
         return Verdict::OutputLimit;
-    if (run.crashed || run.exitCode != 0)
-        return Verdict::RuntimeError;
+    if (run.crashed || run.exitCode != 0) {
+        // The JVM's own words, whatever the locale, when the heap was too small for the program.
+        return run.errors.find("java.lang.OutOfMemoryError") != std::string::npos
+                   ? Verdict::MemoryLimit
+                   : Verdict::RuntimeError;
+    }
     return CompareOutputs(expected, run.output).same ? Verdict::Passed : Verdict::WrongOutput;
 }
 
@@ -241,7 +245,8 @@ std::string SampleLine(const Sample &sample,
                        const Difference &difference,
                        double limitSeconds,
                        std::size_t outputLimit,
-                       bool errorsShown)
+                       bool errorsShown,
+                       int heapMegabytes)
 {
     const std::string head = ShownSampleName(sample.name) + ": ";
     const std::string time = " (" + seconds(run.seconds) + " 秒)";
@@ -264,6 +269,9 @@ std::string SampleLine(const Sample &sample,
             return head + "実行時エラー: 例外 (終了コード " + std::to_string(run.exitCode) + ")"
                    + time;
         return head + "実行時エラー: 終了コード " + std::to_string(run.exitCode) + time;
+    case Verdict::MemoryLimit:
+        return head + "メモリ不足 (上限 " + std::to_string(heapMegabytes) + " MB を超えました)"
+               + time;
     case Verdict::NotStarted:
         break;
     }
@@ -322,6 +330,34 @@ std::optional<int> ParseTimeLimit(std::string_view text)
     if (milliseconds < 100 || milliseconds > 600000)
         return std::nullopt;
     return int(milliseconds);
+}
+
+std::optional<int> ParseHeapLimit(std::string_view text)
+{
+    // Digits typed with the input method are full width: CP932 82 4F..58.
+    std::string digits;
+    while (!text.empty()) {
+        const auto lead = static_cast<unsigned char>(text[0]);
+        const auto trail = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
+        if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) {
+            digits += char('0' + (trail - 0x4F));
+            text.remove_prefix(2);
+        } else if (text.front() == ' ') {
+            text.remove_prefix(1);
+        } else if (text.front() >= '0' && text.front() <= '9') {
+            digits += text.front();
+            text.remove_prefix(1);
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (digits.empty() || (first != std::string::npos && digits.size() - first > 6))
+        return std::nullopt;
+    const int megabytes = first == std::string::npos ? 0 : std::stoi(digits.substr(first));
+    if (megabytes < kMinHeapMegabytes || megabytes > kMaxHeapMegabytes)
+        return std::nullopt;
+    return megabytes;
 }
 
 std::string TimeLimitText(int milliseconds)

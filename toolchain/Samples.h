@@ -81,24 +81,35 @@ struct SampleRun
     double seconds = 0;
 };
 
-enum class Verdict { Passed, WrongOutput, TimeLimit, OutputLimit, RuntimeError, NotStarted };
+enum class Verdict {
+    Passed,
+    WrongOutput,
+    TimeLimit,
+    OutputLimit,
+    RuntimeError,
+    NotStarted,
+    MemoryLimit
+};
 
 // The verdict of a run against the expected output. A limit reached wins over everything else;
 // a program that failed (an exit status other than 0, or a signal) is a runtime error even when
-// what it printed before was right.
+// what it printed before was right, unless it failed because its heap was full (an
+// OutOfMemoryError on its error stream): that is the memory limit.
 Verdict Judge(const SampleRun &run, std::string_view expected);
 
 // The message pane's line for a sample (the locale's bytes), e.g. "1: 正解 (0.12 秒)".
 // `difference` is used for a wrong output; `limitSeconds` for a time limit; `outputLimit` for
-// an output limit. A runtime error names how the program ended; `errorsShown` tells whether the
-// pane shows an exception or a launcher's message under the line.
+// an output limit; `heapMegabytes` for the memory limit. A runtime error names how the program
+// ended; `errorsShown` tells whether the pane shows an exception or a launcher's message under the
+// line.
 std::string SampleLine(const Sample &sample,
                        Verdict verdict,
                        const SampleRun &run,
                        const Difference &difference,
                        double limitSeconds,
                        std::size_t outputLimit,
-                       bool errorsShown);
+                       bool errorsShown,
+                       int heapMegabytes = 0);
 
 // The pane's line for a sample whose input or expected output cannot be read (the program is
 // then not run): which file and why.
@@ -122,6 +133,13 @@ std::string SampleTextAsUtf8(std::string_view bytes);
 std::optional<int> ParseTimeLimit(std::string_view seconds);
 // The time limit in seconds as it is offered for editing: "2", "1.5".
 std::string TimeLimitText(int milliseconds);
+
+// The heap a program may take on a sample (java -Xmx), in MB.
+constexpr int kMinHeapMegabytes = 16;
+constexpr int kMaxHeapMegabytes = 65536;
+// The heap limit typed in MB ("256", full-width digits too; CP932), from kMinHeapMegabytes to
+// kMaxHeapMegabytes; none for any other text.
+std::optional<int> ParseHeapLimit(std::string_view megabytes);
 
 // The pane's first line: how many samples passed, or that there were none in `folder`.
 std::string SamplesSummary(int passed, int total);

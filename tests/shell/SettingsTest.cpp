@@ -127,6 +127,8 @@ public:
     void setSampleTimeLimit(std::int32_t x) override { v.sampleTimeLimit = x; }
     std::int32_t compilerLanguage() const override { return v.compilerLanguage; }
     void setCompilerLanguage(std::int32_t x) override { v.compilerLanguage = x; }
+    std::int32_t sampleHeapLimit() const override { return v.sampleHeapLimit; }
+    void setSampleHeapLimit(std::int32_t x) override { v.sampleHeapLimit = x; }
     std::int32_t fontSizeBox() const override
     {
         reads.push_back("fontSizeBox");
@@ -207,7 +209,8 @@ protected:
                    fp("/opt/jdk/bin"),
                    true,
                    3500,
-                   2};
+                   2,
+                   384};
         saved.sizeBox = 14;
         SaveSettings(saved, reg);
     }
@@ -271,7 +274,8 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
                                   1,
                                   fp("/opt/jdk/bin"),
                                   true,
-                                  3500};
+                                  3500,
+                                  384};
     // Saved while maximized: state 2, bounds of the normal window; FontSize from the size box.
     EXPECT_EQ(window.v.windowState, 2);
     EXPECT_EQ(window.v.windowWidth, 640);
@@ -282,6 +286,7 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
     EXPECT_EQ(window.v.progType, 1);
     EXPECT_EQ(window.v.sampleTimeLimit, expected.sampleTimeLimit);
     EXPECT_EQ(window.v.compilerLanguage, 2);
+    EXPECT_EQ(window.v.sampleHeapLimit, expected.sampleHeapLimit);
     EXPECT_EQ(window.sizeBox, 14); // the box follows the editor font's size
     EXPECT_TRUE(window.navy);
     EXPECT_TRUE(window.hintSet);
@@ -587,4 +592,21 @@ TEST_F(Settings, AStoreWithoutTheSampleTimeLimitLoadsEverythingElseAndKeepsTwoSe
     FakeWindow early;
     LoadSettings(early, reg);
     EXPECT_EQ(early.v.sampleTimeLimit, 5000);
+}
+
+TEST_F(Settings, AStoreWithoutASampleHeapLimitKeeps256Megabytes)
+{
+    for (const std::optional<std::int32_t> stored : {std::optional<std::int32_t>(),
+                                                     std::optional<std::int32_t>(0),
+                                                     std::optional<std::int32_t>(-1)}) {
+        storeAll();
+        if (stored)
+            setValue("SampleHeapLimit", *stored);
+        else
+            removeValue("SampleHeapLimit");
+        FakeWindow window;
+        LoadSettings(window, reg);
+        EXPECT_EQ(window.calls, withViewOptions(kLoadOrder));
+        EXPECT_EQ(window.v.sampleHeapLimit, 256) << stored.value_or(999);
+    }
 }

@@ -9,6 +9,7 @@
 // QUORVA_TEST_TERMINAL_SCRIPT  file of steps, one a line, done in order:
 //                                expect TEXT   wait until TEXT has been shown (after the last)
 //                                send TEXT     type TEXT; \r \n \\ and \xHH are escapes
+//                                wait FILE     wait until FILE exists (the test says when)
 //                              without it: expect the run script's pause, then send one key
 // QUORVA_TEST_TERMINAL_TIMEOUT seconds before the session is killed (default 60); the log then
 //                              ends with "[timeout]" and the terminal exits with 124
@@ -32,7 +33,8 @@ namespace {
 
 struct Step
 {
-    bool send = false;
+    enum Kind { Expect, Send, Wait };
+    Kind kind = Expect;
     std::string text;
 };
 
@@ -62,15 +64,17 @@ std::vector<Step> readScript()
 {
     const char *path = std::getenv("QUORVA_TEST_TERMINAL_SCRIPT");
     if (!path || !*path)
-        return {{false, "続行するには"}, {true, "k"}};
+        return {{Step::Expect, "続行するには"}, {Step::Send, "k"}};
     std::vector<Step> steps;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("expect ", 0) == 0)
-            steps.push_back({false, unescape(line.substr(7))});
+            steps.push_back({Step::Expect, unescape(line.substr(7))});
         else if (line.rfind("send ", 0) == 0)
-            steps.push_back({true, unescape(line.substr(5))});
+            steps.push_back({Step::Send, unescape(line.substr(5))});
+        else if (line.rfind("wait ", 0) == 0)
+            steps.push_back({Step::Wait, line.substr(5)});
     }
     return steps;
 }
@@ -127,10 +131,15 @@ int main(int argc, char **argv)
     std::size_t step = 0;
     bool timedOut = false;
     for (;;) {
-        while (step < steps.size() && steps[step].send) {
-            const std::string &keys = steps[step].text;
-            if (write(master, keys.data(), keys.size()) < 0)
-                break;
+        for (bool done = false; step < steps.size() && !done;) {
+            const Step &now = steps[step];
+            if (now.kind == Step::Send) {
+                if (write(master, now.text.data(), now.text.size()) < 0)
+                    break;
+            } else if (now.kind != Step::Wait || access(now.text.c_str(), F_OK) != 0) {
+                done = true;
+                continue;
+            }
             ++step;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -152,7 +161,7 @@ int main(int argc, char **argv)
         std::fwrite(buffer, 1, std::size_t(n), log);
         std::fflush(log);
         shown.append(buffer, std::size_t(n));
-        while (step < steps.size() && !steps[step].send) {
+        while (step < steps.size() && steps[step].kind == Step::Expect) {
             const std::size_t at = shown.find(steps[step].text, matched);
             if (at == std::string::npos)
                 break;

@@ -333,42 +333,58 @@ TEST(Terminal, FindsTheTerminalNamedInTheEnvironment)
     EXPECT_EQ(InterpreterPrefix(), (std::vector<std::string>{fake.toStdString(), "-e", "/bin/sh"}));
 }
 
-TEST(Terminal, XtermGetsAFontWithJapaneseGlyphsInUtf8AndOtherTerminalsNothing)
+TEST(Terminal, XtermGetsOneFaceForEnglishAndJapaneseInUtf8AndTheProgramsNameAsItsTitle)
 {
     const QString bin = testenv::freshDir("terminals");
     const QString fake = QString(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh";
     ASSERT_TRUE(QFile::copy(fake, bin + "/xterm"));
     ASSERT_TRUE(QFile::link(bin + "/xterm", bin + "/x-terminal-emulator"));
-    ScopedEnv path("PATH", bin.toLocal8Bit());
+    const QString other = testenv::freshDir("other terminal");
+    ASSERT_TRUE(QFile::copy(fake, other + "/konsole"));
+    ASSERT_TRUE(QFile::link(other + "/konsole", other + "/x-terminal-emulator"));
 
-    const std::string font = JapaneseTerminalFont();
-    ASSERT_FALSE(font.empty()) << "no font with Japanese glyphs is installed (fonts-ipafont)";
-    EXPECT_TRUE(
-        QFontDatabase::writingSystems(platform::toQt(font)).contains(QFontDatabase::Japanese));
-    if (QFontDatabase::hasFamily("IPAGothic")) { // the editor's font, by any of its names
-        EXPECT_EQ(QFontInfo(QFont(platform::toQt(font))).family(),
-                  QFontInfo(QFont("IPAGothic")).family());
-    }
+    if (!QFontDatabase::hasFamily("IPAGothic"))
+        GTEST_SKIP() << "the IPA Gothic font is not installed (fonts-ipafont-gothic)";
+    // IPA Gothic draws English in half the width of Japanese: one face for both.
+    const std::string font = MonospaceJapaneseFont();
+    ASSERT_FALSE(font.empty());
+    EXPECT_EQ(QFontInfo(QFont(platform::toQt(font))).family(),
+              QFontInfo(QFont("IPAGothic")).family());
+    EXPECT_FALSE(JapaneseTerminalFont().empty());
+
     const std::string x = platform::fromQt(bin) + "/x-terminal-emulator";
     const std::string xterm = platform::fromQt(bin) + "/xterm";
-    const std::string other = platform::fromQt(fake);
+    const std::string konsole = platform::fromQt(other) + "/x-terminal-emulator";
+    const std::vector<std::string> xtermOptions
+        = {"-fa", font, "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"};
+    const auto with = [](std::vector<std::string> head, const std::vector<std::string> &tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
 
     struct Case
     {
+        QString path;
         QByteArray terminal; // $TERMINAL
+        std::string title;
         std::vector<std::string> command;
     };
     const Case cases[] = {
         // The default terminal is a link to xterm.
-        {"",
-         {x, "-fa", "monospace:lang=en", "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"}},
-        {"xterm",
-         {xterm, "-fa", "monospace:lang=en", "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"}},
-        {fake.toLocal8Bit(), {other, "-e", "/bin/sh"}},
+        {bin, "", "", with({x}, xtermOptions)},
+        {bin, "xterm", "", with({xterm}, xtermOptions)},
+        {bin, "", "Share", with({x, "-T", "Share"}, xtermOptions)},
+        {bin, "xterm", "日本語", with({xterm, "-T", "日本語"}, xtermOptions)},
+        // Any other default terminal takes -T, as every x-terminal-emulator must.
+        {other, "", "Share", {konsole, "-T", "Share", "-e", "/bin/sh"}},
+        {other, "", "", {konsole, "-e", "/bin/sh"}},
+        // A terminal named in $TERMINAL is given nothing it might not know.
+        {bin, fake.toLocal8Bit(), "Share", {fake.toStdString(), "-e", "/bin/sh"}},
     };
     for (const Case &c : cases) {
+        ScopedEnv path("PATH", c.path.toLocal8Bit());
         ScopedEnv terminal("TERMINAL", c.terminal);
-        EXPECT_EQ(InterpreterPrefix(), c.command) << c.terminal.toStdString();
+        EXPECT_EQ(InterpreterPrefix(c.title), c.command) << c.terminal.toStdString() << c.title;
     }
 }
 

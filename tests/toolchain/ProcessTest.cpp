@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -282,6 +284,101 @@ TEST(RunLimited, EndsTheWholeGroupWhenTheTimeIsUp)
     EXPECT_TRUE(groupGone(group)) << "the sleep it started is still there";
 }
 
+namespace {
+
+// Waits (generously) until the process is gone: ended and reaped by its parent.
+bool processGone(long pid)
+{
+    for (int i = 0; i < 300 && processIds(pid); ++i)
+        QThread::msleep(100);
+    return !processIds(pid);
+}
+
+} // namespace
+
+TEST(RunLimited, EndsWhatTheProgramStartedInASessionOfItsOwn)
+{
+    const QString dir = testenv::freshDir("limited");
+    testenv::writeFile(dir + "/empty.in", "");
+    struct Case
+    {
+        const char *script;
+        RunLimits limits;
+        bool timedOut;
+    };
+    const Case cases[] = {
+        // The program ends and leaves the sleep running.
+        {"setsid sleep 600 & echo $!", generous(), false},
+        // The program waits for it until its time is up.
+        {"setsid sleep 600 & echo $!; wait", {300, 1 << 20}, true},
+        // Two levels down, its parent gone before the end.
+        {"sh -c 'setsid sleep 600 & echo $!' ; sleep 600", {300, 1 << 20}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const LimitedRunResult r = runLimited(fp("/bin/sh"),
+                                              {"-c", c.script},
+                                              platform::FilePath::fromQt(dir),
+                                              platform::FilePath::fromQt(dir + "/empty.in"),
+                                              c.limits);
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(r.timedOut, c.timedOut);
+        const long left = std::atol(r.output.c_str());
+        ASSERT_GT(left, 0) << r.output;
+        EXPECT_TRUE(processGone(left)) << "the setsid sleep is still there";
+    }
+}
+
+TEST(StopProgram, EndsEveryProcessBelowTheLauncherAndNothingElse)
+{
+    // The launcher ends as the program did; only Stop gives 137, and not by a signal.
+    QProcess program;
+    program.start(launcherPath().toQt(),
+                  {"sh", "-c", "setsid sleep 600 & echo $!; sleep 600 & wait"});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForReadyRead(20000));
+    const long left = QString::fromUtf8(program.readAllStandardOutput()).trimmed().toLong();
+    ASSERT_GT(left, 0);
+    const auto recorded = processIds(program.processId());
+    ASSERT_TRUE(recorded);
+
+    ProcessIds stale = *recorded;
+    stale.session += 1;
+    EXPECT_FALSE(stopProgram(stale));
+    EXPECT_FALSE(program.waitForFinished(300));
+
+    EXPECT_TRUE(stopProgram(*recorded));
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 137);
+    EXPECT_TRUE(processGone(left)) << "the setsid sleep is still there";
+    EXPECT_FALSE(stopProgram(*recorded));
+}
+
+TEST(StopProgram, TheLauncherEndsAsTheProgramDid)
+{
+    struct Case
+    {
+        const char *script;
+        QProcess::ExitStatus status;
+        int code;
+    };
+    const Case cases[] = {
+        {"exit 3", QProcess::NormalExit, 3},
+        {"setsid sleep 600 & exit 0", QProcess::NormalExit, 0},
+        {"kill -TERM $$", QProcess::CrashExit, SIGTERM},
+        {"exec /no/such/program", QProcess::NormalExit, 127},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        QProcess program;
+        program.start(launcherPath().toQt(), {"sh", "-c", c.script});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), c.status);
+        EXPECT_EQ(program.exitCode(), c.code);
+    }
+}
+
 // In a container the session (and often the group) of the programs we start is led by a process
 // outside the PID namespace, and /proc gives its id as 0. Ending programs must work there too:
 // the tests above are run again in a PID namespace of their own.
@@ -301,11 +398,12 @@ TEST(RunLimited, EndsProgramsInAContainerWhoseSessionIsLedFromOutside)
                  "--kill-child",
                  "--mount-proc",
                  QFile::symLinkTarget("/proc/self/exe"),
-                 "--gtest_filter=ProcessIds.AreRead*:EndProgram.*:RunLimited.EndsTheWholeGroup*"});
+                 "--gtest_filter=ProcessIds.AreRead*:EndProgram.*:RunLimited.EndsTheWholeGroup*:"
+                 "RunLimited.EndsWhatTheProgramStarted*:StopProgram.*"});
     ASSERT_TRUE(again.waitForFinished(120000)) << "the run in a namespace did not end";
     const QString output = QString::fromLocal8Bit(again.readAll());
     EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 6 tests")) << output.toStdString();
 }
 
 TEST(RunLimited, EndsAProgramThatWritesWithoutEndAtTheOutputLimit)

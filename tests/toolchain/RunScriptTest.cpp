@@ -25,6 +25,8 @@ TEST(RunScript, ApplicationAndAppletTexts)
                                       .ErrorLog = fp("/run/user/1000/~$$.err"),
                                       .PidFile = fp("/run/user/1000/~$$.pid"),
                                       .CaptureAgent = fp("/opt/quorva/helpers/quorva-errors.jar"),
+                                      .Launcher = fp("/opt/quorva/helpers/quorva-run"),
+                                      .EndedFile = fp("/run/user/1000/~$$.end"),
                                       .ClassPath = {}};
     const std::string expected
         = "#!/bin/sh\n"
@@ -39,12 +41,15 @@ TEST(RunScript, ApplicationAndAppletTexts)
           "echo \"$pid $group $session\" > '/run/user/1000/~$$.pid.new' && "
           "mv -f '/run/user/1000/~$$.pid.new' '/run/user/1000/~$$.pid'; "
           "QUORVA_ERROR_LOG='/run/user/1000/~$$.err'; export QUORVA_ERROR_LOG; "
-          "exec java -javaagent:'/opt/quorva/helpers/quorva-errors.jar' \"$1\" 2>&4 4>&-); } "
+          "exec '/opt/quorva/helpers/quorva-run' java "
+          "-javaagent:'/opt/quorva/helpers/quorva-errors.jar' \"$1\" 2>&4 4>&-); } "
           "4>&2 2>/dev/null\n"
           "status=$?; rm -f '/run/user/1000/~$$.pid' '/run/user/1000/~$$.pid.new'; trap - INT; set "
           "+m 2>/dev/null\n"
           "case $status in 130) echo; echo 'プログラムを中断しました。';; "
           "137) echo; echo 'プログラムを停止しました。';; esac\n"
+          "echo \"$status\" > '/run/user/1000/~$$.end.new' && "
+          "mv -f '/run/user/1000/~$$.end.new' '/run/user/1000/~$$.end'\n"
           "echo\n"
           "printf '%s' '続行するには何かキーを押してください . . .'; stty raw -echo 2>/dev/null; "
           "dd bs=1 count=1 >/dev/null 2>&1; stty sane 2>/dev/null; echo\n";
@@ -275,6 +280,8 @@ TEST(RunScript, NoNameCanRunACommand)
                                       .ErrorLog = platform::FilePath::fromQt(helper) / "~$$.err",
                                       .PidFile = platform::FilePath::fromQt(helper) / "~$$.pid",
                                       .CaptureAgent = {},
+                                      .Launcher = platform::process::launcherPath(),
+                                      .EndedFile = platform::FilePath::fromQt(helper) / "~$$.end",
                                       .ClassPath = {}}));
         EXPECT_EQ(platform::process::runCaptured(fp("/bin/sh"), {"-n", script.native()}, fp("/"))
                       .exitCode,
@@ -288,6 +295,7 @@ TEST(RunScript, NoNameCanRunACommand)
         EXPECT_EQ(run.exitCode, 0) << raw << "\n" << run.output;
         EXPECT_EQ(testenv::readFile(bin + "/java.log"), name + "|" + source.toStdString()) << raw;
         EXPECT_TRUE(QFile::exists(source + "/~ret.tmp")) << raw;
+        EXPECT_EQ(testenv::readFile(helper + "/~$$.end"), "0\n") << raw;
         const QStringList everywhere = {root, bin, helper, source, QDir::currentPath()};
         for (const QString &d : everywhere)
             EXPECT_FALSE(QFile::exists(d + "/PWNED")) << raw << " in " << d.toStdString();

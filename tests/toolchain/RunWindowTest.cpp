@@ -7,12 +7,15 @@
 #include "platform/Process.h"
 #include "toolchain/RunScript.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -45,6 +48,7 @@ protected:
         qunsetenv("TERMINAL");
         qunsetenv("QUORVA_TEST_TERMINAL_LOG");
         qunsetenv("QUORVA_TEST_TERMINAL_SCRIPT");
+        qunsetenv("QUORVA_TEST_TERMINAL_TIMEOUT");
         if (hadClassPath)
             qputenv("CLASSPATH", oldClassPath);
         MainFormFixture::TearDown();
@@ -71,6 +75,35 @@ protected:
         return items;
     }
     std::string shown() const { return testenv::readFile(log); }
+    // The files runs left in the private temporary folder and in the program's folder.
+    QStringList runFilesLeft() const
+    {
+        QStringList left;
+        const QString temp = platform::folders::privateTempDir().toQt();
+        for (const QString &name : QDir(temp).entryList(QDir::Files | QDir::Hidden)) {
+            if (name.startsWith("~$$"))
+                left << name;
+        }
+        for (const QString &name : QDir(home).entryList(QDir::Files | QDir::Hidden)) {
+            if (name.startsWith("~ret"))
+                left << name;
+        }
+        return left;
+    }
+    // Calls `then` (once) as soon as the pane gets an item containing `text`.
+    void whenPaneShows(const QString &text, const std::function<void()> &then)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(form->CompileListBox->model(),
+                         &QAbstractItemModel::rowsInserted,
+                         form.get(),
+                         [this, text, then, done] {
+                             if (*done || !paneItems().join('\n').contains(text))
+                                 return;
+                             *done = true;
+                             then();
+                         });
+    }
 
     QString log;
     bool hadClassPath = false;
@@ -169,6 +202,8 @@ TEST_F(RunWindowTest, StopEndsAnEndlessProgramAndTheTerminalKeepsItsPause)
         = file("Forever.java",
                "class Forever {\r\n"
                "  public static void main(String[] a) throws Exception {\r\n"
+               "    Process left = new ProcessBuilder(\"setsid\", \"sleep\", \"600\").start();\r\n"
+               "    System.out.println(\"left \" + left.pid());\r\n"
                "    System.out.println(\"started\");\r\n"
                "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\r\n"
                "    while (true) Thread.sleep(1000);\r\n"
@@ -178,10 +213,17 @@ TEST_F(RunWindowTest, StopEndsAnEndlessProgramAndTheTerminalKeepsItsPause)
     EXPECT_FALSE(form->ToolMenuStop->isEnabled());
     EXPECT_FALSE(form->StopButton->isEnabled());
 
-    // The learner presses Stop as soon as it can be pressed; what the program started (the
-    // sleep) goes too.
+    // The learner presses Stop once the program has said it started; what the program started
+    // (the sleeps, one of them in a session of its own) goes too.
     std::optional<platform::process::ProcessIds> program;
     bool buttonFollowed = false;
+    QTimer started;
+    QObject::connect(&started, &QTimer::timeout, form.get(), [&] {
+        if (shown().find("started") == std::string::npos)
+            return;
+        started.stop();
+        form->ToolMenuStop->trigger();
+    });
     QObject::connect(form->ToolMenuStop, &QAction::changed, form.get(), [&] {
         if (!form->ToolMenuStop->isEnabled() || program)
             return;
@@ -189,7 +231,7 @@ TEST_F(RunWindowTest, StopEndsAnEndlessProgramAndTheTerminalKeepsItsPause)
         std::string record;
         platform::files::readContent(PidFilePath(form->java().BatchPath()), record, 4096);
         program = ReadPidFileText(record);
-        form->ToolMenuStop->trigger();
+        started.start(50);
     });
     terminalScript("expect プログラムを停止しました。\nexpect 続行するには\nsend k\n");
     form->java().ToolMenuDoClick();
@@ -201,6 +243,92 @@ TEST_F(RunWindowTest, StopEndsAnEndlessProgramAndTheTerminalKeepsItsPause)
     EXPECT_FALSE(form->StopButton->isEnabled());
     EXPECT_EQ(shown().find("[timeout]"), std::string::npos) << shown();
     EXPECT_TRUE(form->CompileListBox->isHidden());
+    // The process that left the program's session with setsid went with it.
+    const QRegularExpressionMatch left = QRegularExpression("left (\\d+)")
+                                             .match(QString::fromStdString(shown()));
+    ASSERT_TRUE(left.hasMatch()) << shown();
+    const long leftPid = left.captured(1).toLong();
+    for (int i = 0; i < 100 && platform::process::processIds(leftPid); ++i)
+        QThread::msleep(100);
+    EXPECT_FALSE(platform::process::processIds(leftPid)) << "the setsid sleep is still there";
+    // The terminal says so on a line of its own, and the shell reports nothing.
+    EXPECT_EQ(shown().find("Killed"), std::string::npos) << shown();
+    EXPECT_NE(shown().find("\r\nプログラムを停止しました。"), std::string::npos) << shown();
+    EXPECT_EQ(runFilesLeft(), QStringList());
+}
+
+namespace {
+
+// A program that fails with the message in which.txt beside it, so that two runs of one program
+// tell their results apart.
+const char *const failsWithSource
+    = "class Fails {\r\n"
+      "  public static void main(String[] a) throws Exception {\r\n"
+      "    String which = new String(java.nio.file.Files.readAllBytes(\r\n"
+      "        java.nio.file.Paths.get(\"which.txt\"))).trim();\r\n"
+      "    throw new IllegalStateException(which);\r\n"
+      "  }\r\n"
+      "}\r\n";
+
+} // namespace
+
+TEST_F(RunWindowTest, TheRuntimeErrorIsInThePaneWhileTheTerminalStillShowsItsPause)
+{
+    const platform::FilePath main = file("Fails.java", failsWithSource);
+    file("which.txt", "only");
+    form->files().OpenFileIntoPage(main);
+    // The terminal keeps its pause until the test has seen the pane filled.
+    const QString release = QFileInfo(log).absolutePath() + "/release";
+    qputenv("QUORVA_TEST_TERMINAL_TIMEOUT", "30");
+    terminalScript("expect 続行するには\nwait " + release.toStdString() + "\nsend k\n");
+    bool filledDuringPause = false;
+    whenPaneShows("IllegalStateException: only", [&] {
+        filledDuringPause = !QFile::exists(release);
+        testenv::writeFile(release, "");
+    });
+    form->java().ToolMenuDoClick();
+
+    EXPECT_EQ(shown().find("[timeout]"), std::string::npos)
+        << "the pane stayed empty while the terminal waited:\n"
+        << shown();
+    EXPECT_TRUE(filledDuringPause);
+    EXPECT_EQ(paneItems(),
+              (QStringList{"Exception in thread \"main\" java.lang.IllegalStateException: only",
+                           "\tat Fails.main(Fails.java:5)"}));
+    EXPECT_EQ(runFilesLeft(), QStringList());
+}
+
+TEST_F(RunWindowTest, ASecondRunWhileTheFirstTerminalWaitsGivesEachRunItsResultsOnce)
+{
+    const platform::FilePath main = file("Fails.java", failsWithSource);
+    file("which.txt", "first");
+    form->files().OpenFileIntoPage(main);
+    const QString release = QFileInfo(log).absolutePath() + "/release";
+    qputenv("QUORVA_TEST_TERMINAL_TIMEOUT", "60");
+    terminalScript("expect 続行するには\nwait " + release.toStdString() + "\nsend k\n");
+
+    // The first program has ended and its terminal waits: the learner runs the program again.
+    bool secondRan = false;
+    QStringList afterSecond;
+    whenPaneShows("IllegalStateException: first", [&] {
+        QTimer::singleShot(0, form.get(), [&] {
+            file("which.txt", "second");
+            terminalScript("expect 続行するには\nsend k\n");
+            form->java().ToolMenuDoClick();
+            secondRan = true;
+            afterSecond = paneItems();
+            testenv::writeFile(release, "");
+        });
+    });
+    form->java().ToolMenuDoClick();
+
+    ASSERT_TRUE(secondRan);
+    const QStringList second{"Exception in thread \"main\" java.lang.IllegalStateException: second",
+                             "\tat Fails.main(Fails.java:5)"};
+    EXPECT_EQ(afterSecond, second);
+    // The first terminal's closing brings nothing more: its results came when it ended.
+    EXPECT_EQ(paneItems(), second);
+    EXPECT_EQ(runFilesLeft(), QStringList());
 }
 
 TEST_F(RunWindowTest, AProgramInAPackageRunsFromItsRootAndItsErrorsLeadToItsFiles)

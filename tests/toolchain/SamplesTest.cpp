@@ -131,6 +131,15 @@ TEST(Judge, LimitsThenFailuresThenTheOutput)
     killed.crashed = true;
     EXPECT_EQ(Judge(killed, "42"), Verdict::RuntimeError);
 
+    // A full heap is the memory limit, not a fault of the program's logic; an exception that only
+    // names the error and ends nothing does not count.
+    SampleRun full = thrown;
+    full.errors = "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space\n";
+    EXPECT_EQ(Judge(full, "42"), Verdict::MemoryLimit);
+    SampleRun caught = right;
+    caught.errors = full.errors;
+    EXPECT_EQ(Judge(caught, "42"), Verdict::Passed);
+
     SampleRun late = killed;
     late.timedOut = true;
     EXPECT_EQ(Judge(late, "42"), Verdict::TimeLimit);
@@ -171,6 +180,12 @@ TEST(SampleLine, SaysTheVerdictWithTheTimeTaken)
     EXPECT_EQ(line(Verdict::RuntimeError, 0.25, {}, 3), "2: 実行時エラー: 終了コード 3 (0.25 秒)");
     EXPECT_EQ(line(Verdict::RuntimeError, 0.25, {}, 0, true),
               "2: 実行時エラー: 強制終了されました (0.25 秒)");
+    SampleRun memory;
+    memory.started = true;
+    memory.exitCode = 1;
+    memory.seconds = 0.75;
+    EXPECT_EQ(SampleLine(sample, Verdict::MemoryLimit, memory, {}, 2, 8u << 20, true, 256),
+              "2: メモリ不足 (上限 256 MB を超えました) (0.75 秒)");
 }
 
 TEST(SampleLine, ANameWithControlCharactersKeepsItsVerdictOnOneLine)
@@ -207,6 +222,33 @@ TEST(SampleLine, AFileThatCannotBeReadIsNamedWithWhy)
         EXPECT_EQ(platform::cp932::decodeLocal(
                       SampleFileLine(sample, platform::FilePath::fromNative("/s/1.in"), c.failure)),
                   QString::fromUtf8(c.line));
+}
+
+TEST(HeapLimit, IsTypedInMegabytes)
+{
+    struct Case
+    {
+        std::string typed; // CP932
+        std::optional<int> megabytes;
+    };
+    const Case cases[] = {
+        {"256", 256},
+        {" 512 ", 512},
+        {"\x82\x50\x82\x52\x82\x51", 132}, // full width, as the input method types it
+        {"0016", 16},
+        {"16", 16},
+        {"65536", 65536},
+        {"15", std::nullopt},
+        {"65537", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"256MB", std::nullopt},
+        {"1.5", std::nullopt},
+        {"-256", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseHeapLimit(c.typed), c.megabytes) << c.typed;
 }
 
 TEST(TimeLimit, IsTypedInSecondsAndShownAsSeconds)

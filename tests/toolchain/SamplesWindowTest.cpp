@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -347,14 +348,17 @@ TEST_F(SamplesWindowTest, SampleFilesAndExitStatusesGetVerdictsThatSayWhatHappen
 
 TEST_F(SamplesWindowTest, StopEndsTheRunningSampleAndTheRestAreNotRun)
 {
-    const platform::FilePath main
-        = source("Forever.java",
-                 "class Forever {\r\n"
-                 "  public static void main(String[] a) throws Exception {\r\n"
-                 "    new java.io.File(\"started\").createNewFile();\r\n"
-                 "    while (true) Thread.sleep(1000);\r\n"
-                 "  }\r\n"
-                 "}\r\n");
+    const platform::FilePath main = source(
+        "Forever.java",
+        "class Forever {\r\n"
+        "  public static void main(String[] a) throws Exception {\r\n"
+        "    Process left = new ProcessBuilder(\"setsid\", \"sleep\", \"600\").start();\r\n"
+        "    java.nio.file.Files.writeString(java.nio.file.Path.of(\"left\"),\r\n"
+        "                                    \"\" + left.pid());\r\n"
+        "    new java.io.File(\"started\").createNewFile();\r\n"
+        "    while (true) Thread.sleep(1000);\r\n"
+        "  }\r\n"
+        "}\r\n");
     sample("Forever.samples", "1.in", "");
     sample("Forever.samples", "1.out", "");
     sample("Forever.samples", "2.in", "");
@@ -383,6 +387,55 @@ TEST_F(SamplesWindowTest, StopEndsTheRunningSampleAndTheRestAreNotRun)
               (QStringList{"サンプル 2 個のうち 0 個が正解です。", "1: 停止しました。"}));
     EXPECT_FALSE(form->ToolMenuStop->isEnabled());
     EXPECT_FALSE(form->StopButton->isEnabled());
+    // What the program started in a session of its own went with it.
+    const long left = std::atol(testenv::readFile(path("left").toQt()).c_str());
+    ASSERT_GT(left, 0);
+    for (int i = 0; i < 100 && platform::process::processIds(left); ++i)
+        QThread::msleep(100);
+    EXPECT_FALSE(platform::process::processIds(left)) << "the setsid sleep is still there";
+}
+
+TEST_F(SamplesWindowTest, AProgramThatFillsItsHeapIsStoppedAtTheLimitAndSaysSo)
+{
+    const platform::FilePath main = source("Hog.java",
+                                           "import java.util.ArrayList;\r\n"
+                                           "class Hog {\r\n"
+                                           "  public static void main(String[] a) {\r\n"
+                                           "    ArrayList<long[]> kept = new ArrayList<>();\r\n"
+                                           "    while (true) kept.add(new long[1 << 20]);\r\n"
+                                           "  }\r\n"
+                                           "}\r\n");
+    sample("Hog.samples", "1.in", "");
+    sample("Hog.samples", "1.out", "");
+    form->files().OpenFileIntoPage(main);
+    form->java().setSampleHeapLimit(32);
+
+    form->ToolMenuSamples->trigger();
+
+    const QStringList items = verdicts();
+    ASSERT_GE(items.size(), 3) << items.join('\n').toStdString();
+    EXPECT_EQ(items[1], "1: メモリ不足 (上限 32 MB を超えました)");
+    // The error leads to the line that took the memory.
+    EXPECT_TRUE(items[2].contains("java.lang.OutOfMemoryError")) << items[2].toStdString();
+    EXPECT_EQ(form->CompileListBox->currentRow(), 1);
+}
+
+TEST_F(SamplesWindowTest, TheHeapLimitIsAskedInMegabytesAndAnAnswerThatIsNoSizeChangesNothing)
+{
+    EXPECT_EQ(form->java().SampleHeapLimit(), 256);
+    dialogs.inputAnswers.push_back("512");
+    form->ToolMenuSampleHeap->trigger();
+    EXPECT_EQ(form->java().SampleHeapLimit(), 512);
+    ASSERT_EQ(dialogs.inputTitles.size(), 1u);
+    EXPECT_EQ(dialogs.inputTitles[0], "サンプルのメモリ上限");
+    for (const std::optional<std::string> &answer : {std::optional<std::string>("abc"),
+                                                     std::optional<std::string>("0"),
+                                                     std::optional<std::string>(),
+                                                     std::optional<std::string>("")}) {
+        dialogs.inputAnswers.push_back(answer);
+        form->ToolMenuSampleHeap->trigger();
+        EXPECT_EQ(form->java().SampleHeapLimit(), 512);
+    }
 }
 
 TEST_F(SamplesWindowTest, CompileErrorsStopItAndMissingSamplesAreSaid)
