@@ -161,6 +161,7 @@ TEST(JournalFolder, ARunningProgramsJournalIsNeverTaken)
     ASSERT_FALSE(running->write(encode(views(samplePages()))));
 
     JournalFolder second(folderPath(dir));
+    ASSERT_EQ(second.prepare(), 0);
     EXPECT_TRUE(second.claimLeftJournals().empty());
     EXPECT_TRUE(QFile::exists(running->file().toQt()));
 
@@ -172,6 +173,7 @@ TEST(JournalFolder, ARunningProgramsJournalIsNeverTaken)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].file(), file);
     JournalFolder third(folderPath(dir));
+    ASSERT_EQ(third.prepare(), 0);
     EXPECT_TRUE(third.claimLeftJournals().empty());
 
     int error = -1;
@@ -200,6 +202,7 @@ TEST(JournalFolder, LeftJournalsComeOldestFirstAndSetAsideStaysAside)
     ASSERT_EQ(::utimensat(AT_FDCWD, files[1].native().c_str(), older, 0), 0);
 
     JournalFolder next(folderPath(dir));
+    ASSERT_EQ(next.prepare(), 0);
     std::vector<LeftJournal> left = next.claimLeftJournals();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].file(), files[1]);
@@ -214,6 +217,7 @@ TEST(JournalFolder, LeftJournalsComeOldestFirstAndSetAsideStaysAside)
 
     // Kept, and never offered again; the other stays a journal to offer.
     JournalFolder later(folderPath(dir));
+    ASSERT_EQ(later.prepare(), 0);
     const std::vector<LeftJournal> again = later.claimLeftJournals();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].file(), files[0]);
@@ -236,6 +240,7 @@ TEST(JournalFolder, WhatAKilledRunLeftBesideItsJournalIsCleanedUp)
     testenv::writeFile(dir + "/quorva-3-3.journal.z9.tmp", "being written");
 
     JournalFolder next(folderPath(dir));
+    ASSERT_EQ(next.prepare(), 0);
     std::vector<LeftJournal> left = next.claimLeftJournals();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(entries(dir),
