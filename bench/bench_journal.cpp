@@ -170,7 +170,10 @@ void BM_JournalWriteOfSmallPageBesideLargeOne(benchmark::State &state)
     editor->setModified(false);
     form->close();
 }
-BENCHMARK(BM_JournalWriteOfSmallPageBesideLargeOne)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalWriteOfSmallPageBesideLargeOne)
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
 
 // What the journal's thread does with such a copy before writing it.
 void BM_EncodeLargePageCopy(benchmark::State &state)
