@@ -175,6 +175,25 @@ BENCHMARK(BM_JournalWriteOfSmallPageBesideLargeOne)
     ->MinTime(3)
     ->Unit(benchmark::kMillisecond);
 
+// A key typed at the end of a 10 MB page while the journal still holds the page's last copy (its
+// thread has not encoded it yet), on the window's thread: the key must not copy the page. A
+// fixed count: taking the page again between two keys costs far more than the key.
+void BM_KeyWhileTheJournalHoldsLargePage(benchmark::State &state)
+{
+    SourceRichEd editor;
+    editor.setText(javaText());
+    editor.setSelStart(editor.textLength());
+    platform::TextMirror *mirror = platform::TextMirror::of(editor.document());
+    platform::TextSnapshot held = mirror->snapshot();
+    for (auto _ : state) {
+        editor.replaceSel("x");
+        state.PauseTiming();
+        held = mirror->snapshot(); // the next journal write takes the page again
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KeyWhileTheJournalHoldsLargePage)->Iterations(40)->Unit(benchmark::kMicrosecond);
+
 // What the journal's thread does with such a copy before writing it.
 void BM_EncodeLargePageCopy(benchmark::State &state)
 {
