@@ -22,6 +22,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace documents {
 
 namespace journal {
@@ -242,6 +244,16 @@ QString unreadableReport(const platform::FilePath &file,
            + platform::toQt(platform::systemErrorText(renameError));
 }
 
+// What tells a file apart whatever name leads to it: the file itself when it is there.
+std::string fileIdentity(const platform::FilePath &path)
+{
+    struct stat st
+    {};
+    if (::stat(path.native().c_str(), &st) == 0)
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    return "name:" + path.native();
+}
+
 // Pages that could not all be restored: where their journal is kept.
 QString notRestoredReport(const platform::FilePath &kept)
 {
@@ -432,7 +444,7 @@ void Journal::offer(std::vector<LeftJournal> &left)
     for (auto f = found.rbegin(); f != found.rend(); ++f) {
         for (auto page = f->pages.end(); page != f->pages.begin();) {
             --page;
-            if (!page->path.isEmpty() && !named.insert(page->path.native()).second) {
+            if (!page->path.isEmpty() && !named.insert(journal::fileIdentity(page->path)).second) {
                 page = f->pages.erase(page);
                 f->whole = false;
             }
@@ -453,8 +465,14 @@ void Journal::offer(std::vector<LeftJournal> &left)
         return;
     }
     bool all = true;
-    for (const Found &f : found) {
+    for (Found &f : found) {
         for (const journal::Page &page : f.pages) {
+            // The same file under another name, restored already: its text is not replaced.
+            const int same = m_pages.pageOfFile(page.path);
+            if (same >= 0 && m_pages.page(same).document->isModified()) {
+                f.whole = false;
+                continue;
+            }
             if (all)
                 all = reopen(page);
         }

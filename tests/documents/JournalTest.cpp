@@ -623,38 +623,47 @@ TEST_F(JournalTest, AChangeRewritesOnlyItsOwnPage)
 TEST_F(JournalTest, AFileInTwoJournalsIsOfferedOnceWithItsNewestText)
 {
     const platform::FilePath a = file("a.java", "on disk\r\n");
-    journal.reset();
-    restart();
-    const QString older = leaveJournal({{0, a, "older\r\n"}, {1, path("b.java"), "b\r\n"}},
-                                       "quorva-1-old");
-    const struct timespec past[2] = {{1000, 0}, {1000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(older).constData(), past, 0), 0);
-    leaveJournal({{0, {}, "main\r\n"}, {1, a, "newer\r\n"}}, "quorva-2-new");
-    dialogs.messageAnswers = {MsgResult::Yes, MsgResult::OK};
-    startJournal();
+    ASSERT_EQ(::symlink("a.java", path("alias.java").native().c_str()), 0);
+    // The newer journal names it as the older one does, or by a link to it.
+    for (const platform::FilePath &newerName : {a, path("alias.java")}) {
+        SCOPED_TRACE(newerName.native());
+        journal.reset();
+        restart();
+        dialogs.messages.clear();
+        QDir(journalDir()).removeRecursively();
+        const QString older = leaveJournal({{0, a, "older\r\n"}, {1, path("b.java"), "b\r\n"}},
+                                           "quorva-1-old");
+        const struct timespec past[2] = {{1000, 0}, {1000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(older).constData(), past, 0), 0);
+        leaveJournal({{0, {}, "main\r\n"}, {1, newerName, "newer\r\n"}}, "quorva-2-new");
+        dialogs.messageAnswers = {MsgResult::Yes, MsgResult::OK};
+        startJournal();
 
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0].text,
-              "前回の Quorva は正しく終了しなかったため、保存されていない変更が残っています。     "
-              "\n\n・"
-                  + path("b.java").native() + "\n・（名前なし） [ メイン ]\n・" + a.native()
-                  + "\n\nこれらのページを復元しますか？\n［いいえ］を選ぶと、残っている変更は破棄"
-                    "されます。");
-    ASSERT_EQ(pageCount(), 3);
-    int pagesOfA = 0;
-    for (int i = 0; i < pageCount(); ++i) {
-        clickTab(i);
-        if (pages->currentPath() == a) {
-            ++pagesOfA;
-            EXPECT_EQ(text(), "newer\r\n");
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  "前回の Quorva は正しく終了しなかったため、保存されていない変更が残っています"
+                  "。     \n\n・"
+                      + path("b.java").native() + "\n・（名前なし） [ メイン ]\n・"
+                      + newerName.native()
+                      + "\n\nこれらのページを復元しますか？\n［いいえ］を選ぶと、残っている変更は"
+                        "破棄されます。");
+        ASSERT_EQ(pageCount(), 3);
+        int pagesOfA = 0;
+        for (int i = 0; i < pageCount(); ++i) {
+            clickTab(i);
+            if (pages->pageOfFile(a) == i) {
+                ++pagesOfA;
+                EXPECT_EQ(text(), "newer\r\n");
+            }
         }
+        EXPECT_EQ(pagesOfA, 1);
+        // The older text is not lost: its journal is kept aside, and said so.
+        EXPECT_EQ(dialogs.messages[1].text,
+                  "復元できなかったページがあります。     \n保存されていない変更の記録は \""
+                      + older.toStdString() + ".kept\" に残してあります。");
+        EXPECT_TRUE(QFile::exists(older + ".kept"));
+        journal->EndJournal();
     }
-    EXPECT_EQ(pagesOfA, 1);
-    // The older text is not lost: its journal is kept aside, and said so.
-    EXPECT_EQ(dialogs.messages[1].text,
-              "復元できなかったページがあります。     \n保存されていない変更の記録は \""
-                  + older.toStdString() + ".kept\" に残してあります。");
-    EXPECT_TRUE(QFile::exists(older + ".kept"));
 }
 
 TEST_F(JournalTest, NewAfterARestoredUnitPageTakesAnotherName)
