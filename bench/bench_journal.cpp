@@ -1,15 +1,19 @@
 #include "bench/bench_main.h"
 
+#include "documents/FileCommands.h"
 #include "documents/Journal.h"
+#include "documents/Pages.h"
 #include "platform/Cp932.h"
 #include "platform/SourceRichEd.h"
 #include "platform/TextSnapshot.h"
 #include "shell/Main.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <cstdint>
 #include <memory>
 
 using platform::SourceRichEd;
@@ -115,6 +119,80 @@ void BM_TakeLargePageAfterAKey(benchmark::State &state)
     state.SetLabel(mirrored ? "mirror" : "whole copy");
 }
 BENCHMARK(BM_TakeLargePageAfterAKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The bytes this process has handed to write() so far, as the kernel counts them.
+std::uint64_t bytesHandedToWrite()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toULongLong();
+    }
+    return 0;
+}
+
+// One journal write while typing into a small page beside an unsaved 10 MB page: a key typed
+// into the small page, then the journal written and waited for (what the journal's timer does a
+// second after a key, here without the second). "bytes/write" is what each write handed to the
+// file system (the process's whole count of bytes given to write(), from /proc/self/io).
+void BM_JournalWriteOfSmallPageBesideLargeOne(benchmark::State &state)
+{
+    sandbox();
+    auto form = std::make_unique<shell::TMainForm>();
+    form->show();
+    QCoreApplication::processEvents();
+    SourceRichEd *editor = form->SourceRichEd;
+    editor->setText(javaText());
+    editor->setModified(true);
+    form->files().FileMenuNewClick(); // the main page has text: a page of its own
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    typeKey(editor, Qt::Key_X, QStringLiteral("x"));
+    const bool journaled = form->journal().flush(); // both pages are in the journal
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        typeKey(editor, Qt::Key_X, QStringLiteral("x"));
+        const std::uint64_t before = bytesHandedToWrite();
+        benchmark::DoNotOptimize(form->journal().flush());
+        bytes += bytesHandedToWrite() - before;
+    }
+    state.counters["bytes/write"] = benchmark::Counter(double(bytes),
+                                                       benchmark::Counter::kAvgIterations);
+    state.counters["journaled"] = journaled ? 1 : 0;
+    // Nothing of this run is left for the next start to offer, nor asked about at the close.
+    form->journal().EndJournal();
+    for (int i = 0; i < form->pages().count(); ++i) {
+        form->pages().page(i).document->setModified(false);
+        form->pages().page(i).modified = false;
+    }
+    editor->setModified(false);
+    form->close();
+}
+BENCHMARK(BM_JournalWriteOfSmallPageBesideLargeOne)
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
+
+// A key typed at the end of a 10 MB page while the journal still holds the page's last copy (its
+// thread has not encoded it yet), on the window's thread: the key must not copy the page. A
+// fixed count: taking the page again between two keys costs far more than the key.
+void BM_KeyWhileTheJournalHoldsLargePage(benchmark::State &state)
+{
+    SourceRichEd editor;
+    editor.setText(javaText());
+    editor.setSelStart(editor.textLength());
+    platform::TextMirror *mirror = platform::TextMirror::of(editor.document());
+    platform::TextSnapshot held = mirror->snapshot();
+    for (auto _ : state) {
+        editor.replaceSel("x");
+        state.PauseTiming();
+        held = mirror->snapshot(); // the next journal write takes the page again
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KeyWhileTheJournalHoldsLargePage)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // What the journal's thread does with such a copy before writing it.
 void BM_EncodeLargePageCopy(benchmark::State &state)

@@ -14,6 +14,8 @@
 
 #include <QScrollBar>
 
+#include <sys/stat.h>
+
 namespace documents {
 
 FileCommands::FileCommands(Pages &pages, QMenu &reopenMenu)
@@ -77,8 +79,16 @@ void FileCommands::FileMenuNewClick()
     if (m_pages.PageHasText(0)) {
         if (!m_pages.CanAddPage())
             return;
-        m_unitCounter += 1;
-        m_pages.AddPage(m_workDir / ("unit" + std::to_string(m_unitCounter) + ".java"), false);
+        // A name no page holds (a restored page may hold any) and no file has: Save writes a
+        // new page's name without asking.
+        platform::FilePath unit;
+        struct stat st
+        {};
+        do {
+            m_unitCounter += 1;
+            unit = m_workDir / ("unit" + std::to_string(m_unitCounter) + ".java");
+        } while (m_pages.pageOfFile(unit) >= 0 || ::lstat(unit.native().c_str(), &st) == 0);
+        m_pages.AddPage(unit, false);
         return;
     }
 
@@ -132,12 +142,10 @@ void FileCommands::OpenFileIntoPage(const platform::FilePath &path)
     platform::SourceRichEd &editor = m_pages.editor();
     DocumentsHost &host = m_pages.host();
     m_pages.StorePage();
-    for (int i = 0; i < m_pages.count(); ++i) {
-        if (m_pages.page(i).path == path) {
-            m_pages.SelectTab(i);
-            m_pages.RestorePage();
-            return;
-        }
+    if (const int open = m_pages.pageOfFile(path); open >= 0) {
+        m_pages.SelectTab(open);
+        m_pages.RestorePage();
+        return;
     }
 
     if (!platform::paths::fileExists(path)) {
@@ -212,6 +220,18 @@ void FileCommands::FileMenuSaveAsClick()
     if (!confirmed)
         throw platform::Abort();
     const platform::FilePath chosen = saverules::saveAsName(request.filterIndex, request.fileName);
+    // Two pages holding one file would each save over the other's text.
+    if (m_pages.pageOfFile(chosen, c) >= 0) {
+        platform::messageBox(m_pages.host().dialogOwner(),
+                             QStringLiteral("ファイル \"") + chosen.toQt()
+                                 + QStringLiteral("\" は別のページで開いています。     \n"
+                                                  "別の名前を選ぶか、そのページを閉じてから"
+                                                  "保存してください。"),
+                             saverules::messageTitle(),
+                             platform::MsgButtons::OK,
+                             platform::MsgIcon::Warning);
+        throw platform::Abort();
+    }
 
     // Written before anything names the new file, so a failed write changes nothing.
     fileio::writeWholeFile(chosen, m_pages.editor().text());

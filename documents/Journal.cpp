@@ -16,9 +16,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace documents {
 
@@ -47,18 +51,23 @@ struct PageText
     bool encoded = false;
 };
 
-// One unsaved page handed to the writer.
+// One unsaved page handed to the writer: its page file is `key`'s as long as the page lives.
 struct Entry
 {
     std::int32_t place = 0;
     platform::FilePath path;
+    std::uint64_t key = 0;
     std::shared_ptr<PageText> text;
 
     bool operator==(const Entry &) const = default;
 };
 
 // The thread that writes the journal: it takes the latest pages handed to it (a newer set
-// replaces one it has not begun) and replaces the journal file with them.
+// replaces one it has not begun) and brings the journal up to them. Only the page files whose
+// text changed since they were last written are written again; then the index, when the pages,
+// their places or their names changed; then the page files of pages no longer unsaved go. At
+// every step the journal on the disk is whole: each page file is the page's text at some journal
+// write, and the index names only page files that are there.
 class Writer
 {
 public:
@@ -131,18 +140,59 @@ private:
 
     int write(const std::vector<Entry> &pages)
     {
-        if (pages.empty())
-            return m_folder.clear();
-        std::vector<PageView> views;
-        views.reserve(pages.size());
+        bool renewed = false;
+        if (const int error = m_folder.check(renewed))
+            return error;
+        if (renewed) {
+            m_onDisk.clear();
+            m_index.reset();
+        }
+        if (pages.empty()) {
+            if (const int error = m_folder.clear())
+                return error;
+            m_onDisk.clear();
+            m_index = std::string();
+            return 0;
+        }
+        for (const Entry &page : pages) {
+            const auto written = m_onDisk.find(page.key);
+            if (written != m_onDisk.end() && written->second == page.text)
+                continue;
+            const std::string &bytes = page.text->bytes();
+            if (const int error = m_folder.writePage(page.key, bytes))
+                return error;
+            m_onDisk[page.key] = page.text;
+        }
+        std::vector<IndexEntry> index;
+        index.reserve(pages.size());
         for (const Entry &page : pages)
-            views.push_back({page.place, page.path, page.text->bytes()});
-        const auto failure = m_folder.write(encode(views));
-        return failure ? failure->error : 0;
+            index.push_back({page.place, page.path, page.key});
+        std::string bytes = encodeIndex(index);
+        if (bytes != m_index) {
+            if (const auto failure = m_folder.write(bytes))
+                return failure->error;
+            m_index = std::move(bytes);
+        }
+        // Pages saved or closed: once the index no longer names them.
+        for (auto it = m_onDisk.begin(); it != m_onDisk.end();) {
+            const bool listed = std::any_of(pages.begin(), pages.end(), [&](const Entry &page) {
+                return page.key == it->first;
+            });
+            if (listed || m_folder.removePage(it->first) != 0) {
+                ++it;
+                continue;
+            }
+            it = m_onDisk.erase(it);
+        }
+        return 0;
     }
 
     JournalFolder &m_folder;
     std::function<void(int)> m_done;
+    // On the writer's thread: each page file on the disk with the text it holds, and the index
+    // on the disk (none when unknown).
+    std::map<std::uint64_t, std::shared_ptr<PageText>> m_onDisk;
+    std::optional<std::string> m_index;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<std::vector<Entry>> m_pending;
@@ -192,6 +242,16 @@ QString unreadableReport(const platform::FilePath &file,
                + QStringLiteral("\" として残しました。");
     return text + QStringLiteral("\nこの記録は名前を変えられないため、そのまま残っています。")
            + platform::toQt(platform::systemErrorText(renameError));
+}
+
+// What tells a file apart whatever name leads to it: the file itself when it is there.
+std::string fileIdentity(const platform::FilePath &path)
+{
+    struct stat st
+    {};
+    if (::stat(path.native().c_str(), &st) == 0)
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    return "name:" + path.native();
 }
 
 // Pages that could not all be restored: where their journal is kept.
@@ -253,19 +313,24 @@ void Journal::watch(QTextDocument *document)
 void Journal::documentChanged()
 {
     const QObject *document = sender();
-    std::erase_if(m_texts, [&](const Cached &cached) { return cached.document == document; });
+    for (Cached &cached : m_texts) {
+        if (cached.document == document)
+            cached.text.reset();
+    }
     schedule();
 }
 
-std::shared_ptr<journal::PageText> Journal::textOf(QTextDocument *document)
+Entry Journal::entryOf(int place, const platform::FilePath &path, QTextDocument *document)
 {
-    for (const Cached &cached : m_texts) {
-        if (cached.document == document)
-            return cached.text;
-    }
-    auto text = std::make_shared<journal::PageText>(document);
-    m_texts.push_back({document, text});
-    return text;
+    auto cached = std::find_if(m_texts.begin(), m_texts.end(), [&](const Cached &c) {
+        return c.document == document;
+    });
+    if (cached == m_texts.end())
+        cached = m_texts.insert(m_texts.end(), {document, ++m_lastKey, nullptr});
+    // Taken only when the page changed since it was last taken.
+    if (!cached->text)
+        cached->text = std::make_shared<journal::PageText>(document);
+    return {place, path, cached->key, cached->text};
 }
 
 void Journal::journalNow()
@@ -280,7 +345,7 @@ void Journal::journalNow()
         QTextDocument *document = page.document.get();
         watch(document);
         if (document->isModified())
-            pages.push_back({i, i == current ? m_pages.currentPath() : page.path, textOf(document)});
+            pages.push_back(entryOf(i, i == current ? m_pages.currentPath() : page.path, document));
     }
     std::erase_if(m_texts, [](const Cached &cached) {
         return !cached.document || !cached.document->isModified();
@@ -315,9 +380,18 @@ void Journal::StartJournal(const platform::FilePath &home)
 {
     m_folder = std::make_unique<journal::JournalFolder>(home / "journal/");
     if (const int error = m_folder->prepare()) {
-        m_pages.host().setStatus(QStringLiteral("保存されていない変更を記録するフォルダ \"")
-                                 + m_folder->folder().toQt() + QStringLiteral("\" を使えません。")
-                                 + platform::toQt(platform::systemErrorText(error)));
+        const QString cannot = QStringLiteral("保存されていない変更を記録するフォルダ \"")
+                               + m_folder->folder().toQt() + QStringLiteral("\" を使えません。");
+        const QString why = platform::toQt(platform::systemErrorText(error));
+        m_pages.host().setStatus(cannot + why);
+        // Said once, where it is seen: from now on nothing typed survives a crash.
+        platform::messageBox(m_pages.host().dialogOwner(),
+                             cannot + QStringLiteral("     \n") + why
+                                 + QStringLiteral("\nQuorva が正しく終了しなかったときに、"
+                                                  "保存していない変更を復元できません。"),
+                             "Quorva",
+                             platform::MsgButtons::OK,
+                             platform::MsgIcon::Warning);
         m_folder.reset();
         return;
     }
@@ -337,6 +411,7 @@ void Journal::offer(std::vector<LeftJournal> &left)
     {
         LeftJournal *journal;
         std::vector<journal::Page> pages;
+        bool whole = true; // every page of it is offered
     };
     std::vector<Found> found;
     std::vector<journal::Page> listed;
@@ -358,12 +433,25 @@ void Journal::offer(std::vector<LeftJournal> &left)
         } else if (pages->empty()) {
             journal.discard();
         } else {
-            listed.insert(listed.end(), pages->begin(), pages->end());
             found.push_back({&journal, std::move(*pages)});
         }
     }
     if (found.empty())
         return;
+    // A file is offered once, with its newest text (journals come oldest first): two pages never
+    // hold one file. A journal with a page left out is kept aside, not discarded.
+    std::set<std::string> named;
+    for (auto f = found.rbegin(); f != found.rend(); ++f) {
+        for (auto page = f->pages.end(); page != f->pages.begin();) {
+            --page;
+            if (!page->path.isEmpty() && !named.insert(journal::fileIdentity(page->path)).second) {
+                page = f->pages.erase(page);
+                f->whole = false;
+            }
+        }
+    }
+    for (const Found &f : found)
+        listed.insert(listed.end(), f.pages.begin(), f.pages.end());
 
     const platform::MsgResult answer = platform::messageBox(owner,
                                                             journal::restoreQuestion(listed),
@@ -377,8 +465,14 @@ void Journal::offer(std::vector<LeftJournal> &left)
         return;
     }
     bool all = true;
-    for (const Found &f : found) {
+    for (Found &f : found) {
         for (const journal::Page &page : f.pages) {
+            // The same file under another name, restored already: its text is not replaced.
+            const int same = m_pages.pageOfFile(page.path);
+            if (same >= 0 && m_pages.page(same).document->isModified()) {
+                f.whole = false;
+                continue;
+            }
             if (all)
                 all = reopen(page);
         }
@@ -386,7 +480,7 @@ void Journal::offer(std::vector<LeftJournal> &left)
     // The left journals go only once this run's journal holds their pages.
     const bool kept = flush();
     for (Found &f : found) {
-        if (all && kept) {
+        if (all && kept && f.whole) {
             f.journal->discard();
             continue;
         }
@@ -408,11 +502,7 @@ bool Journal::reopen(const journal::Page &saved)
     const editor::ChangeTracking::Quiet quiet(m_pages.tracking());
 
     // The page of the same file that start-up opened (the command line's) takes the text.
-    int same = -1;
-    for (int i = 0; i < m_pages.count() && !saved.path.isEmpty(); ++i) {
-        if (m_pages.page(i).path == saved.path && !m_pages.page(i).document->isModified())
-            same = i;
-    }
+    const int same = m_pages.pageOfFile(saved.path);
     if (same >= 0) {
         m_pages.SelectTab(same);
         m_pages.RestorePage();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ struct Entry;
 // Typing never waits for it. A change is journaled about a second later: the changed page's
 // text is taken on the GUI thread (a QTextDocument may not be read on another) from a mirror
 // that follows its edits, so that this costs little even for a large page, and a thread of the
-// journal's own encodes the pages and replaces the journal file. Pages whose text did not change
-// are not taken again.
+// journal's own encodes it and replaces that page's file in the journal. Pages whose text did
+// not change are neither taken nor written again: typing into a small page beside a large
+// unsaved one writes the small one alone.
 class Journal : public QObject
 {
     Q_OBJECT
@@ -66,14 +68,16 @@ private:
     void documentChanged();
     void journalNow();
     void watch(QTextDocument *document);
-    std::shared_ptr<journal::PageText> textOf(QTextDocument *document);
+    journal::Entry entryOf(int place, const platform::FilePath &path, QTextDocument *document);
     void written(int error);
     void offer(std::vector<journal::LeftJournal> &left);
     bool reopen(const journal::Page &saved);
 
+    // An unsaved page's key (its page file's) and its text as last taken, none once it changed.
     struct Cached
     {
         QPointer<QTextDocument> document;
+        std::uint64_t key = 0;
         std::shared_ptr<journal::PageText> text;
     };
 
@@ -82,8 +86,8 @@ private:
     std::unique_ptr<journal::Writer> m_writer;
     QTimer m_timer;
     bool m_started = false;
-    // The texts copied since their pages last changed; what was last handed to the writer.
     std::vector<Cached> m_texts;
+    std::uint64_t m_lastKey = 0;
     // What was last handed to the writer; none when the next set must be written whatever it is.
     std::optional<std::vector<journal::Entry>> m_posted;
 };

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <sys/stat.h>
+
 namespace documents {
 
 Pages::Pages(platform::SourceRichEd &editor,
@@ -49,6 +51,31 @@ void Pages::SelectTab(int index)
 void Pages::showPageDocument(int index)
 {
     m_editor.showDocument(m_list.at(index).document.get());
+}
+
+int Pages::pageOfFile(const platform::FilePath &path, int except) const
+{
+    if (path.isEmpty())
+        return -1;
+    struct stat wanted
+    {};
+    const bool exists = ::stat(path.native().c_str(), &wanted) == 0;
+    const int shown = current();
+    for (int i = 0; i < count(); ++i) {
+        if (i == except)
+            continue;
+        const platform::FilePath &held = i == shown ? m_currentPath : m_list.at(i).path;
+        if (held.isEmpty())
+            continue;
+        if (held == path)
+            return i;
+        struct stat st
+        {};
+        if (exists && ::stat(held.native().c_str(), &st) == 0 && st.st_dev == wanted.st_dev
+            && st.st_ino == wanted.st_ino)
+            return i;
+    }
+    return -1;
 }
 
 void Pages::setTabCaption(int index, const platform::FilePath &path)

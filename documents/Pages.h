@@ -63,6 +63,10 @@ public:
     bool PageHasText(int index) const { return m_list.hasText(index); }
     // The page at `index` in the editor without storing the current one (its document shown).
     void showPageDocument(int index);
+    // The page that holds the file `path` under this name or another one (a link, another path
+    // to it), other than the page `except`; -1 when none does or `path` is empty. A file is held
+    // by one page at most: every way of giving a page a file asks this first.
+    int pageOfFile(const platform::FilePath &path, int except = -1) const;
     // Sets the caption of a tab from its page's file name.
     void setTabCaption(int index, const platform::FilePath &path);
 

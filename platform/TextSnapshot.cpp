@@ -85,17 +85,36 @@ TextMirror *TextMirror::of(QTextDocument *document)
 TextSnapshot TextMirror::snapshot()
 {
     if (ByteIndex::of(m_document)->hasAlternates) {
-        m_valid = false;
-        m_text = {};
+        invalidate();
         return TextSnapshot(m_document);
     }
+    if (m_valid && !applyWaiting())
+        invalidate();
     if (!m_valid) {
         m_text = m_document->toRawText();
+        m_length = m_text.size();
         m_valid = true;
     }
     TextSnapshot taken;
     taken.m_text = m_text;
     return taken;
+}
+
+void TextMirror::invalidate()
+{
+    m_valid = false;
+    m_text = {};
+    m_waiting.clear();
+    m_waitingSize = 0;
+}
+
+bool TextMirror::applyWaiting()
+{
+    for (const Edit &edit : m_waiting)
+        m_text.replace(edit.position, edit.removed, edit.inserted);
+    m_waiting.clear();
+    m_waitingSize = 0;
+    return m_text.size() == m_document->characterCount() - 1;
 }
 
 void TextMirror::changed(int position, int removed, int added)
@@ -106,9 +125,8 @@ void TextMirror::changed(int position, int removed, int added)
     // does not hold: such a change, like a large one, is not followed.
     const int length = m_document->characterCount() - 1;
     if (position < 0 || removed < 0 || added < 0 || added > kLargestFollowed
-        || position + removed > m_text.size() || position + added > length) {
-        m_valid = false;
-        m_text = {};
+        || position + removed > m_length || position + added > length) {
+        invalidate();
         return;
     }
     QString inserted;
@@ -118,10 +136,18 @@ void TextMirror::changed(int position, int removed, int added)
         cursor.setPosition(position + added, QTextCursor::KeepAnchor);
         inserted = cursor.selectedText();
     }
-    m_text.replace(position, removed, inserted);
-    if (m_text.size() != length) {
-        m_valid = false;
-        m_text = {};
+    m_length += inserted.size() - removed;
+    if (m_length != length) {
+        invalidate();
+        return;
+    }
+    m_waitingSize += inserted.size();
+    m_waiting.push_back({position, removed, std::move(inserted)});
+    // Made at once when nobody shares the text (no copy), or when so much waits that taking
+    // the text again would cost no more.
+    if (m_text.isDetached() || m_waitingSize > kLargestFollowed) {
+        if (!applyWaiting())
+            invalidate();
     }
 }
 

@@ -40,7 +40,9 @@ private:
 };
 
 // A document's text kept as it changes, so that the snapshot of a large page costs as much as the
-// edits since the last one, not a copy of the whole text: the snapshot shares the text kept. A
+// edits since the last one, not a copy of the whole text: the snapshot shares the text kept. While
+// a snapshot still shares it (the journal has not encoded it yet), edits wait in a list and are
+// made at the next snapshot, so that a key typed meanwhile does not copy the whole text. A
 // document with duplicate codes is copied whole each time. On the document's thread.
 class TextMirror : public QObject
 {
@@ -55,9 +57,22 @@ private:
     explicit TextMirror(QTextDocument *document);
     void changed(int position, int removed, int added);
 
+    struct Edit
+    {
+        int position;
+        int removed;
+        QString inserted;
+    };
+    // Makes the edits waiting; false when they do not lead to the document's text.
+    bool applyWaiting();
+    void invalidate();
+
     QTextDocument *m_document;
     QString m_text;
     bool m_valid = false; // m_text is the document's text; else taken again at the next snapshot
+    std::vector<Edit> m_waiting; // edits not yet made in m_text, which a snapshot shares
+    qsizetype m_length = 0;      // m_text's length once they are made
+    qsizetype m_waitingSize = 0; // characters the waiting edits insert
 };
 
 } // namespace platform

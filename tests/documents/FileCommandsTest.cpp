@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace documents;
 
@@ -355,6 +356,63 @@ TEST_F(FileCommandsTest, SavingAPageWithoutANameAsksForOne)
     EXPECT_EQ(bytesOf(path("Named.java")), "typed");
     EXPECT_EQ(bytesOf(path("A.java")), "a\r\n");
     EXPECT_FALSE(editor->isModified());
+}
+
+TEST_F(FileCommandsTest, AFileIsHeldByOnePageWhateverNameLeadsToIt)
+{
+    const platform::FilePath a = file("A.java", "class A {}\r\n");
+    QDir(home).mkpath("sub");
+    ASSERT_EQ(::symlink("A.java", path("link.java").native().c_str()), 0);
+    files->OpenFileIntoPage(a);
+    files->FileMenuNewClick();
+    type("other");
+
+    // Opening it again, under any name, goes to its page.
+    for (const platform::FilePath &name : {a, path("link.java"), path("sub/../A.java")}) {
+        SCOPED_TRACE(name.native());
+        clickTab(1);
+        files->OpenFileIntoPage(name);
+        EXPECT_EQ(pageCount(), 2);
+        EXPECT_EQ(currentPage(), 0);
+    }
+
+    // Saving another page under its name is refused: each page would save over the other.
+    clickTab(1);
+    dialogs.fileAnswers = {{path("link.java"), 1}};
+    dialogs.messageAnswers = {MsgResult::OK};
+    EXPECT_THROW(files->FileMenuSaveAsClick(), platform::Abort);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "ファイル \"" + path("link.java").native()
+                  + "\" は別のページで開いています。     \n"
+                    "別の名前を選ぶか、そのページを閉じてから保存してください。");
+    EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(bytesOf(a), "class A {}\r\n");
+    EXPECT_EQ(pages->currentPath(), path("work/unit1.java"));
+    EXPECT_TRUE(editor->isModified());
+
+    // Its own page may be saved under its own name.
+    clickTab(0);
+    type("// ");
+    dialogs.fileAnswers = {{a, 1}};
+    files->FileMenuSaveAsClick();
+    EXPECT_EQ(bytesOf(a), "// class A {}\r\n");
+}
+
+TEST_F(FileCommandsTest, NewNamesAUnitNoPageAndNoFileHas)
+{
+    files->OpenFileIntoPage(file("Main.java", "main\r\n"));
+    file("work/unit2.java", "saved in an earlier run\r\n");
+    files->FileMenuNewClick();
+    files->OpenFileIntoPage(file("work/unit3.java", "opened\r\n"));
+    files->FileMenuNewClick();
+    EXPECT_EQ(pages->currentPath(), path("work/unit4.java"));
+    type("new");
+    files->FileMenuSaveClick();
+    EXPECT_EQ(bytesOf(path("work/unit2.java")), "saved in an earlier run\r\n");
+    EXPECT_EQ(bytesOf(path("work/unit3.java")), "opened\r\n");
+    EXPECT_EQ(bytesOf(path("work/unit4.java")), "new");
+    EXPECT_EQ(tabCaption(1), "unit1.java");
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +129,50 @@ TEST(JournalFormat, PlacesMustBeThoseOfOneTabStrip)
     EXPECT_FALSE(decode(encode(tooMany))) << "more pages than a tab strip holds";
 }
 
+TEST(JournalFormat, AnIndexAndAPageFileComeBackAndAreRefusedUnlessWhole)
+{
+    const std::vector<IndexEntry> index = {
+        {0, fp("/home/学習者/Main.java"), 7},
+        {3, platform::FilePath::fromNative("/tmp/\xff name.java"), 1ull << 40},
+    };
+    const std::string text = testenv::corpus("damaged.bin");
+    const PageFile page = encodePage(text);
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        std::function<bool(std::string_view)> whole;
+    } files[] = {
+        {"index",
+         encodeIndex(index),
+         [&](std::string_view bytes) {
+             const auto decoded = decodeIndex(bytes);
+             return decoded && *decoded == index;
+         }},
+        {"page",
+         page.head + text + page.tail,
+         [&](std::string_view bytes) {
+             const auto decoded = decodePage(bytes);
+             return decoded && *decoded == text;
+         }},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(f.whole(f.bytes));
+        for (std::size_t size = 0; size < f.bytes.size(); ++size)
+            ASSERT_FALSE(f.whole(std::string_view(f.bytes).substr(0, size))) << "cut at " << size;
+        for (std::size_t at = 0; at < f.bytes.size(); at += 3) {
+            std::string changed = f.bytes;
+            changed[at] = char(changed[at] ^ 0x01);
+            ASSERT_FALSE(f.whole(changed)) << "changed at " << at;
+        }
+        EXPECT_FALSE(f.whole(f.bytes + "x"));
+    }
+    EXPECT_TRUE(isIndex(encodeIndex(index)));
+    EXPECT_FALSE(isIndex(encode({{0, {}, "x"}})));
+    EXPECT_FALSE(decodeIndex(encodeIndex({{0, {}, 5}, {1, {}, 5}}))) << "two places, one file";
+}
+
 TEST(JournalFolder, TheFolderIsPrivate)
 {
     const QString home = testenv::freshDir("jf-private");
@@ -161,6 +208,7 @@ TEST(JournalFolder, ARunningProgramsJournalIsNeverTaken)
     ASSERT_FALSE(running->write(encode(views(samplePages()))));
 
     JournalFolder second(folderPath(dir));
+    ASSERT_EQ(second.prepare(), 0);
     EXPECT_TRUE(second.claimLeftJournals().empty());
     EXPECT_TRUE(QFile::exists(running->file().toQt()));
 
@@ -172,6 +220,7 @@ TEST(JournalFolder, ARunningProgramsJournalIsNeverTaken)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].file(), file);
     JournalFolder third(folderPath(dir));
+    ASSERT_EQ(third.prepare(), 0);
     EXPECT_TRUE(third.claimLeftJournals().empty());
 
     int error = -1;
@@ -200,6 +249,7 @@ TEST(JournalFolder, LeftJournalsComeOldestFirstAndSetAsideStaysAside)
     ASSERT_EQ(::utimensat(AT_FDCWD, files[1].native().c_str(), older, 0), 0);
 
     JournalFolder next(folderPath(dir));
+    ASSERT_EQ(next.prepare(), 0);
     std::vector<LeftJournal> left = next.claimLeftJournals();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].file(), files[1]);
@@ -214,6 +264,7 @@ TEST(JournalFolder, LeftJournalsComeOldestFirstAndSetAsideStaysAside)
 
     // Kept, and never offered again; the other stays a journal to offer.
     JournalFolder later(folderPath(dir));
+    ASSERT_EQ(later.prepare(), 0);
     const std::vector<LeftJournal> again = later.claimLeftJournals();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].file(), files[0]);
@@ -236,6 +287,7 @@ TEST(JournalFolder, WhatAKilledRunLeftBesideItsJournalIsCleanedUp)
     testenv::writeFile(dir + "/quorva-3-3.journal.z9.tmp", "being written");
 
     JournalFolder next(folderPath(dir));
+    ASSERT_EQ(next.prepare(), 0);
     std::vector<LeftJournal> left = next.claimLeftJournals();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(entries(dir),
@@ -277,4 +329,70 @@ TEST(JournalFolder, ACleanEndLeavesNothing)
     EXPECT_EQ(entries(dir).size(), 1u) << "the lock stays while the program runs";
     run.end();
     EXPECT_EQ(entries(dir), QStringList());
+}
+
+TEST(JournalFolder, AJournalOfPageFilesIsReadWholeOrNotAtAll)
+{
+    const QString dir = testenv::freshDir("jf-pages");
+    platform::FilePath file;
+    std::string pageName;
+    {
+        JournalFolder run(folderPath(dir));
+        ASSERT_EQ(run.prepare(), 0);
+        ASSERT_EQ(run.writePage(1, "first page"), 0);
+        ASSERT_EQ(run.writePage(2, "second page"), 0);
+        ASSERT_FALSE(run.write(encodeIndex({{0, fp("/a.java"), 2}, {4, {}, 1}})));
+        file = run.file();
+        pageName = run.pageName(1);
+        for (const QString &name : entries(dir))
+            EXPECT_EQ(modeOf(dir + "/" + name), 0600u) << name.toStdString();
+    } // killed
+
+    int error = -1;
+    const auto pages = readJournal(file, error);
+    ASSERT_TRUE(pages);
+    expectSamePages(*pages, {{0, fp("/a.java"), "second page"}, {4, {}, "first page"}});
+
+    // Set aside with its page files, then a page file lost: the journal is not whole.
+    {
+        JournalFolder next(folderPath(dir));
+        ASSERT_EQ(next.prepare(), 0);
+        std::vector<LeftJournal> left = next.claimLeftJournals();
+        ASSERT_EQ(left.size(), 1u);
+        const platform::FilePath aside = left[0].setAside(".kept", error);
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(
+            QFile::exists(QString::fromStdString(dir.toStdString() + "/" + pageName + ".kept")));
+        EXPECT_EQ(aside, file + ".kept");
+        // Taken back as it was, by hand.
+        for (const QString &name : entries(dir)) {
+            if (name.endsWith(".kept")) {
+                ASSERT_TRUE(QFile::rename(dir + "/" + name, dir + "/" + name.chopped(5)));
+            }
+        }
+    }
+    {
+        JournalFolder next(folderPath(dir));
+        ASSERT_EQ(next.prepare(), 0);
+        ASSERT_EQ(::unlink((dir.toStdString() + "/" + pageName).c_str()), 0);
+        std::vector<LeftJournal> left = next.claimLeftJournals();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_FALSE(left[0].read(error));
+        EXPECT_EQ(error, 0) << "a journal not whole, not a failure to read";
+        left[0].discard();
+        EXPECT_EQ(entries(dir), QStringList()) << "its other page file goes with it";
+    }
+}
+
+TEST(JournalFolder, PageFilesOfARunKilledBeforeItsFirstIndexAreCleanedUp)
+{
+    const QString dir = testenv::freshDir("jf-page-litter");
+    testenv::writeFile(dir + "/quorva-1-1.lock", "");
+    testenv::writeFile(dir + "/quorva-1-1.3.page", "page");
+    testenv::writeFile(dir + "/quorva-1-1.4.page.x7.tmp", "half");
+    testenv::writeFile(dir + "/quorva-2-2.5.page.kept", "set aside");
+    JournalFolder next(folderPath(dir));
+    ASSERT_EQ(next.prepare(), 0);
+    EXPECT_TRUE(next.claimLeftJournals().empty());
+    EXPECT_EQ(entries(dir), QStringList({"quorva-2-2.5.page.kept"}));
 }

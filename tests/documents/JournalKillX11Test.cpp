@@ -4,7 +4,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/WindowManager.h"
 
-#include "documents/JournalFormat.h"
+#include "documents/JournalFolder.h"
 #include "platform/Cp932.h"
 
 #include <QDir>
@@ -190,7 +190,10 @@ std::map<QString, std::vector<Page>> journals(const QString &folder)
     std::map<QString, std::vector<Page>> found;
     for (const QString &name : QDir(folder).entryList({"*.journal"}, QDir::Files)) {
         try {
-            found[name] = documents::journal::decode(testenv::readFile(folder + "/" + name))
+            int error = 0;
+            found[name] = documents::journal::readJournal(platform::FilePath::fromQt(folder + "/"
+                                                                                     + name),
+                                                          error)
                               .value_or(std::vector<Page>{});
         } catch (const std::exception &) {
             // Replaced between the listing and the reading: looked at again.

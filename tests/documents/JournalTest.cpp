@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace documents;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -63,8 +67,9 @@ protected:
         const QString file = journal->file().toQt();
         if (!QFile::exists(file))
             return {};
-        const auto pages = journal::decode(testenv::readFile(file));
-        EXPECT_TRUE(pages) << "this run's journal is damaged";
+        int error = 0;
+        const auto pages = journal::readJournal(journal->file(), error);
+        EXPECT_TRUE(pages) << "this run's journal is damaged: " << error;
         return pages.value_or(std::vector<journal::Page>{});
     }
 
@@ -141,7 +146,7 @@ TEST_F(JournalTest, UnsavedPagesAreJournaledAsSaveWouldWriteThem)
                   odd,
                   testenv::corpus("duplicates.txt") + testenv::corpus("damaged.expected.bin") + "x"},
                  {3, path("work/unit1.java"), "class 表示 {}"_sj}});
-    EXPECT_EQ(journalEntries().size(), 2u) << "the journal and its lock";
+    EXPECT_EQ(journalEntries().size(), 5u) << "the journal, its lock and a file per page";
 }
 
 TEST_F(JournalTest, AChangeIsJournaledInTheBackground)
@@ -287,7 +292,7 @@ TEST_F(JournalTest, YesReopensEachPageInItsPlaceMarkedModified)
         EXPECT_EQ(utf8(text()), utf8(shown));
     }
     // Only this run's journal remains, holding the pages.
-    EXPECT_EQ(journalEntries().size(), 2u) << journalEntries().join(' ').toStdString();
+    EXPECT_EQ(journalEntries().size(), 5u) << journalEntries().join(' ').toStdString();
     EXPECT_TRUE(QFile::exists(journal->file().toQt()));
 
     // A named main page takes its name and caption back.
@@ -375,6 +380,7 @@ TEST_F(JournalTest, ADamagedJournalIsReportedKeptAsideAndStartUpGoesOn)
 TEST_F(JournalTest, ARunningProgramsJournalIsNotOffered)
 {
     journal::JournalFolder running(platform::FilePath::fromQt(journalDir()) / "");
+    ASSERT_EQ(running.prepare(), 0);
     ASSERT_FALSE(running.write(journal::encode({{0, {}, "theirs"}})));
     killAndStartAgain();
     EXPECT_TRUE(dialogs.messages.empty());
@@ -448,6 +454,236 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedAndTriedAgain)
     QFile::remove(journalDir());
     QDir().mkpath(journalDir());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !journaled().empty(); }, 10'000));
+}
+
+// The journal folder as an attacker leaves it after start-up, when they may rename a folder
+// above the home: the folder moved away and a link, or a folder of theirs, in its place.
+TEST_F(JournalTest, WritesStayInTheFolderOpenedAtStartUp)
+{
+    const QString elsewhere = home + "/elsewhere";
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &at)> plant;
+    } cases[] = {
+        {"a link",
+         [&](const QString &at) {
+             ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                                 QFile::encodeName(at).constData()),
+                       0);
+         }},
+        {"another folder", [](const QString &at) { ASSERT_TRUE(QDir().mkpath(at)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        journal->EndJournal();
+        journal.reset();
+        restart();
+        QFile::remove(journalDir());
+        QDir(journalDir()).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(elsewhere);
+        startJournal();
+        type("x");
+        ASSERT_TRUE(journal->flush()); // the lock and the journal are there
+        const QString moved = home + "/moved";
+        ASSERT_TRUE(QDir().rename(journalDir(), moved));
+        c.plant(journalDir());
+
+        typeAtEnd("y");
+        files->FileMenuNewClick();
+        type("new page");
+        ASSERT_TRUE(journal->flush());
+
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        if (QFileInfo(journalDir()).isDir() && !QFileInfo(journalDir()).isSymLink()) {
+            EXPECT_EQ(journalEntries(), QStringList());
+        }
+        const QString name = journal->file().fileName().toQt();
+        int error = 0;
+        const auto pages = journal::readJournal(platform::FilePath::fromQt(moved + "/" + name),
+                                                error);
+        ASSERT_TRUE(pages) << error;
+        expectPages(*pages,
+                    {{0, path("work/untitled.java"), "xy"},
+                     {1, path("work/unit1.java"), "new page"}});
+        // This user's alone.
+        for (const QFileInfo &entry :
+             QDir(moved).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            SCOPED_TRACE(entry.fileName().toStdString());
+            struct stat st
+            {};
+            ASSERT_EQ(::lstat(QFile::encodeName(entry.filePath()).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
+        journal->EndJournal();
+        QDir(moved).removeRecursively();
+    }
+}
+
+TEST_F(JournalTest, ALinkInPlaceOfAJournalFileIsReplacedNotWrittenThrough)
+{
+    const platform::FilePath own = file("own.java", "the user's own file\r\n");
+    // Links where this run's journal, its lock and its first pages are to be written.
+    const std::string id = journal->file().fileName().native();
+    const std::string run = id.substr(0, id.size() - std::string(".journal").size());
+    QDir().mkpath(journalDir());
+    for (const std::string &name : {run + ".journal", run + ".1.page", run + ".2.page"})
+        ASSERT_EQ(::symlink(own.native().c_str(), (journalDir().toStdString() + "/" + name).c_str()),
+                  0);
+    const std::string lock = journalDir().toStdString() + "/" + run + ".lock";
+    ASSERT_EQ(::symlink(own.native().c_str(), lock.c_str()), 0);
+
+    type("x");
+    EXPECT_FALSE(journal->flush()) << "the lock is not taken through a link";
+    ASSERT_EQ(::unlink(lock.c_str()), 0);
+    files->FileMenuNewClick();
+    type("y");
+    ASSERT_TRUE(journal->flush());
+    EXPECT_EQ(testenv::readFile(own.toQt()), "the user's own file\r\n");
+    expectPages(journaled(),
+                {{0, path("work/untitled.java"), "x"}, {1, path("work/unit1.java"), "y"}});
+    for (const std::string &name : {run + ".journal", run + ".1.page", run + ".2.page"}) {
+        struct stat st
+        {};
+        ASSERT_EQ(::lstat((journalDir().toStdString() + "/" + name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    }
+}
+
+TEST_F(JournalTest, AJournalFolderThatCannotBeSetUpIsSaidOnceInABox)
+{
+    journal.reset();
+    restart();
+    QDir(journalDir()).removeRecursively();
+    testenv::writeFile(journalDir(), "");
+    dialogs.messageAnswers = {MsgResult::OK};
+    startJournal();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "保存されていない変更を記録するフォルダ \"" + journalDir().toStdString()
+                  + "/\" を使えません。     \nパスの途中にフォルダではないファイルがあります。\n"
+                    "Quorva が正しく終了しなかったときに、保存していない変更を復元できません。");
+    EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(panel(3),
+              "保存されていない変更を記録するフォルダ \"" + journalDir().toStdString()
+                  + "/\" を使えません。パスの途中にフォルダではないファイルがあります。");
+    // Typing goes on without a journal, and without asking again.
+    type("x");
+    EXPECT_FALSE(journal->flush());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// Typing into a small page beside a large unsaved one writes the small page's file alone.
+TEST_F(JournalTest, AChangeRewritesOnlyItsOwnPage)
+{
+    const platform::FilePath big = file("big.java", std::string(200'000, 'b') + "\r\n");
+    files->OpenFileIntoPage(big);
+    typeAtEnd("+");
+    files->FileMenuNewClick();
+    type("small");
+    ASSERT_TRUE(journal->flush());
+    const std::string id = journal->file().fileName().native();
+    const QString run = QString::fromStdString(id.substr(0, id.size() - 8));
+    const auto identity = [&](const QString &name) {
+        struct stat st
+        {};
+        if (::lstat(QFile::encodeName(journalDir() + "/" + name).constData(), &st) != 0)
+            return std::pair<ino_t, std::int64_t>(0, 0);
+        return std::pair<ino_t, std::int64_t>(st.st_ino, st.st_mtim.tv_nsec);
+    };
+    const QString bigPage = run + ".1.page";
+    const QString smallPage = run + ".2.page";
+    ASSERT_EQ(journalEntries(), QStringList({bigPage, smallPage, run + ".journal", run + ".lock"}));
+    const auto bigBefore = identity(bigPage);
+    const auto smallBefore = identity(smallPage);
+    const auto indexBefore = identity(run + ".journal");
+
+    type(" page");
+    ASSERT_TRUE(journal->flush());
+    EXPECT_EQ(identity(bigPage), bigBefore) << "the large page is not written again";
+    EXPECT_EQ(identity(run + ".journal"), indexBefore) << "nor the index: no page came or went";
+    EXPECT_NE(identity(smallPage), smallBefore);
+    expectPages(journaled(),
+                {{0, big, std::string(200'000, 'b') + "\r\n+"},
+                 {1, path("work/unit1.java"), "small page"}});
+
+    // Saved, its page file goes once the journal no longer names it.
+    clickTab(0);
+    files->FileMenuSaveClick();
+    ASSERT_TRUE(journal->flush());
+    EXPECT_EQ(journalEntries(), QStringList({smallPage, run + ".journal", run + ".lock"}));
+    expectPages(journaled(), {{1, path("work/unit1.java"), "small page"}});
+}
+
+TEST_F(JournalTest, AFileInTwoJournalsIsOfferedOnceWithItsNewestText)
+{
+    const platform::FilePath a = file("a.java", "on disk\r\n");
+    ASSERT_EQ(::symlink("a.java", path("alias.java").native().c_str()), 0);
+    // The newer journal names it as the older one does, or by a link to it.
+    for (const platform::FilePath &newerName : {a, path("alias.java")}) {
+        SCOPED_TRACE(newerName.native());
+        journal.reset();
+        restart();
+        dialogs.messages.clear();
+        QDir(journalDir()).removeRecursively();
+        const QString older = leaveJournal({{0, a, "older\r\n"}, {1, path("b.java"), "b\r\n"}},
+                                           "quorva-1-old");
+        const struct timespec past[2] = {{1000, 0}, {1000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(older).constData(), past, 0), 0);
+        leaveJournal({{0, {}, "main\r\n"}, {1, newerName, "newer\r\n"}}, "quorva-2-new");
+        dialogs.messageAnswers = {MsgResult::Yes, MsgResult::OK};
+        startJournal();
+
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  "前回の Quorva は正しく終了しなかったため、保存されていない変更が残っています"
+                  "。     \n\n・"
+                      + path("b.java").native() + "\n・（名前なし） [ メイン ]\n・"
+                      + newerName.native()
+                      + "\n\nこれらのページを復元しますか？\n［いいえ］を選ぶと、残っている変更は"
+                        "破棄されます。");
+        ASSERT_EQ(pageCount(), 3);
+        int pagesOfA = 0;
+        for (int i = 0; i < pageCount(); ++i) {
+            clickTab(i);
+            if (pages->pageOfFile(a) == i) {
+                ++pagesOfA;
+                EXPECT_EQ(text(), "newer\r\n");
+            }
+        }
+        EXPECT_EQ(pagesOfA, 1);
+        // The older text is not lost: its journal is kept aside, and said so.
+        EXPECT_EQ(dialogs.messages[1].text,
+                  "復元できなかったページがあります。     \n保存されていない変更の記録は \""
+                      + older.toStdString() + ".kept\" に残してあります。");
+        EXPECT_TRUE(QFile::exists(older + ".kept"));
+        journal->EndJournal();
+    }
+}
+
+TEST_F(JournalTest, NewAfterARestoredUnitPageTakesAnotherName)
+{
+    journal.reset();
+    restart();
+    leaveJournal(
+        {{0, path("Main.java"), "main\r\n"}, {1, path("work/unit1.java"), "restored unit\r\n"}});
+    dialogs.messageAnswers = {MsgResult::Yes};
+    startJournal();
+    ASSERT_EQ(pageCount(), 2);
+
+    files->FileMenuNewClick();
+    EXPECT_EQ(pages->currentPath(), path("work/unit2.java"));
+    type("new unit");
+    files->FileMenuSaveClick();
+    clickTab(1);
+    files->FileMenuSaveClick();
+    EXPECT_EQ(testenv::readFile(path("work/unit1.java").toQt()), "restored unit\r\n");
+    EXPECT_EQ(testenv::readFile(path("work/unit2.java").toQt()), "new unit");
 }
 
 } // namespace

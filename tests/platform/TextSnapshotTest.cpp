@@ -115,3 +115,27 @@ TEST(TextMirror, KeptBytesComeBackAfterEdits)
     sendKey(&editor, 0, QStringLiteral("x"));
     EXPECT_TRUE(TextMirror::of(editor.document())->snapshot().encode() == loaded + "x");
 }
+
+// Edits made while the journal still holds the last snapshot wait for the next one, in order.
+TEST(TextMirror, EditsMadeWhileASnapshotIsHeldAllComeInTheNext)
+{
+    SourceRichEd editor;
+    editor.setText("class A {\r\n}\r\n"_sj);
+    TextMirror *mirror = TextMirror::of(editor.document());
+    const TextSnapshot held = mirror->snapshot();
+    const std::string heldText = editor.text();
+    editor.setSelStart(9);
+    for (const QString &key : {QStringLiteral("x"), QStringLiteral("表"), QStringLiteral("\r")})
+        sendKey(&editor, key == "\r" ? Qt::Key_Return : 0, key);
+    editor.setSelStart(0);
+    sendKey(&editor, Qt::Key_Delete);
+    paste(editor, QStringLiteral("一\n二"));
+    editor.undo();
+    editor.setSelStart(editor.textLength());
+    sendKey(&editor, Qt::Key_Backspace);
+    sendKey(&editor, 0, QStringLiteral("}"));
+
+    EXPECT_EQ(platform::toQt(mirror->snapshot().encode()).toStdString(),
+              platform::toQt(editor.text()).toStdString());
+    EXPECT_TRUE(held.encode() == heldText);
+}
