@@ -131,7 +131,8 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
                                                            {"ToolMenu", "ツール(&T)"},
                                                            {"HelpMenu", "ヘルプ(&H)"},
                                                            {"FileMenuReopen", "開き直す（&R）"},
-                                                           {"ToolMenuProgType", "プログラムタイプ(&P)"}};
+                                                           {"ToolMenuProgType",
+                                                            "プログラムタイプ(&P)"}};
     for (const auto &[name, title] : menus) {
         auto *menu = form->findChild<QMenu *>(name);
         ASSERT_NE(menu, nullptr) << name;
@@ -262,8 +263,7 @@ TEST_F(MainFormTest, TheFoundJdkShowsWholeInTheStatusBar)
         form->StatusBar->setFont(font);
         form->setPanelText(3, found);
         QTest::qWait(20);
-        EXPECT_GE(label->contentsRect().width(), label->sizeHint().width()
-                                                     - 2 * label->frameWidth())
+        EXPECT_GE(label->contentsRect().width(), label->sizeHint().width() - 2 * label->frameWidth())
             << "the text needs " << label->sizeHint().width() << " pixels";
         EXPECT_EQ(label->toolTip(), label->text());
     }
