@@ -165,8 +165,8 @@ FilePath FindJdkBinDir(const JdkSearchPlaces &places)
 
 std::string JdkFoundStatus(const FilePath &binDir)
 {
-    return "Java 2 SDKが見つかりました。binパスは \""_sj + binDir.toText()
-           + "\" に設定されました。"_sj;
+    // Short enough to show whole in the status bar of the window as it first opens.
+    return "SDKが見つかりました: "_sj + binDir.toText();
 }
 
 bool AdoptFoundJdk(FilePath &binDir,

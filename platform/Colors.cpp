@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::colors {
 
 QColor toQColor(std::int32_t value)
@@ -29,6 +32,27 @@ std::int32_t fromQColor(const QColor &color)
     const QColor rgb = color.toRgb();
     return std::int32_t(std::uint32_t(rgb.red()) | (std::uint32_t(rgb.green()) << 8)
                         | (std::uint32_t(rgb.blue()) << 16));
+}
+
+namespace {
+
+double relativeLuminance(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF())
+           + 0.0722 * channel(rgb.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace platform::colors

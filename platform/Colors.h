@@ -20,4 +20,9 @@ QColor toQColor(std::int32_t value);
 // An RGB colour reference for `color`.
 std::int32_t fromQColor(const QColor &color);
 
+// How far apart two colours are for the eye, as WCAG measures it: from 1 (the same) to 21
+// (black on white). Text needs 4.5 to be read comfortably.
+double contrastRatio(const QColor &a, const QColor &b);
+inline constexpr double kReadableContrast = 4.5;
+
 } // namespace platform::colors

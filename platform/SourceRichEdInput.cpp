@@ -2,6 +2,7 @@
 // report them, menu shortcuts first, and only text CP932 can hold ever entering the text.
 #include "platform/SourceRichEd.h"
 
+#include "platform/Colors.h"
 #include "platform/SourceRichEdPrivate.h"
 
 #include <QClipboard>
@@ -9,6 +10,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPalette>
+#include <QTextCharFormat>
 
 namespace platform {
 
@@ -168,26 +171,53 @@ void SourceRichEd::insertFromMimeData(const QMimeData *source)
 
 namespace {
 
-// The composition colours of the editor: text not yet converted is blue, the clause being
-// converted has a cyan background; everything else of the input method's formats stays.
-QList<QInputMethodEvent::Attribute> withCompositionColours(const QInputMethodEvent &event)
+// How far a clause's background must stand apart from the editor's to mark it.
+constexpr double kClauseContrast = 1.5;
+
+// The composition in the editor's own colours wherever the input method's would be hard to read
+// on them: text not yet converted takes the editor's text colour, underlined; the clause being
+// converted (the one the input method gives a background) is shown reversed, in the editor's
+// background colour on its text colour, where its own would be hard to read or would not stand
+// out from the editor's background. Colours the input method chose that read well stay, and
+// so does the rest of its formats.
+QList<QInputMethodEvent::Attribute> withCompositionColours(const QInputMethodEvent &event,
+                                                           const QPalette &palette)
 {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const auto readable = [](const QColor &a, const QColor &b) {
+        return colors::contrastRatio(a, b) >= colors::kReadableContrast;
+    };
     QList<QInputMethodEvent::Attribute> attributes = event.attributes();
     bool formatted = false;
     for (QInputMethodEvent::Attribute &attribute : attributes) {
         if (attribute.type != QInputMethodEvent::TextFormat)
             continue;
         QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
-        if (format.hasProperty(QTextFormat::BackgroundBrush))
-            format.setBackground(QColor(0, 255, 255));
-        else
-            format.setForeground(QColor(0, 0, 255));
+        if (format.hasProperty(QTextFormat::BackgroundBrush)) {
+            const QColor background = format.background().color();
+            const QColor foreground = format.hasProperty(QTextFormat::ForegroundBrush)
+                                          ? format.foreground().color()
+                                          : text;
+            // A clause that does not stand out from the text around it is no mark either.
+            if (!readable(foreground, background)
+                || colors::contrastRatio(background, base) < kClauseContrast) {
+                format.setBackground(text);
+                format.setForeground(base);
+            }
+        } else {
+            if (!format.hasProperty(QTextFormat::ForegroundBrush)
+                || !readable(format.foreground().color(), base))
+                format.setForeground(text);
+            if (format.underlineStyle() == QTextCharFormat::NoUnderline)
+                format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        }
         attribute.value = format;
         formatted = true;
     }
     if (!formatted && !event.preeditString().isEmpty()) {
         QTextCharFormat format;
-        format.setForeground(QColor(0, 0, 255));
+        format.setForeground(text);
         format.setFontUnderline(true);
         attributes.append(
             {QInputMethodEvent::TextFormat, 0, int(event.preeditString().size()), format});
@@ -200,9 +230,12 @@ QList<QInputMethodEvent::Attribute> withCompositionColours(const QInputMethodEve
 void SourceRichEd::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
+    // In overwrite mode a committed string replaces as many characters as typing it would.
+    const bool overwrites = overwriteMode() && event->replacementLength() == 0;
     const bool sanitizeCommit = !commit.isEmpty()
-                                && (cp932::needsSanitize(commit) || d->index()->hasAlternates);
-    QInputMethodEvent coloured(event->preeditString(), withCompositionColours(*event));
+                                && (cp932::needsSanitize(commit) || d->index()->hasAlternates
+                                    || overwrites);
+    QInputMethodEvent coloured(event->preeditString(), withCompositionColours(*event, palette()));
     if (sanitizeCommit)
         d->insertTyped(cp932::sanitize(commit), overwriteMode());
     else

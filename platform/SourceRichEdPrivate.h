@@ -91,7 +91,8 @@ public:
     }
 
     // Inserts typed or pasted text in place of the selection with a clean character format, so
-    // that it never takes over a duplicate code from the character before it.
+    // that it never takes over a duplicate code from the character before it. Overwriting, it
+    // replaces one character of the line for each character it inserts, as far as the line goes.
     void insertTyped(const QString &text, bool overwrite)
     {
         QTextCursor cursor = q->textCursor();
@@ -99,8 +100,14 @@ public:
         const bool replaces = cursor.hasSelection() || (overwrite && !cursor.atBlockEnd());
         if (replaces)
             cursor.beginEditBlock();
-        if (overwrite && !cursor.hasSelection() && !cursor.atBlockEnd())
-            cursor.deleteChar();
+        if (overwrite && !cursor.hasSelection()) {
+            for (const QChar c : text) {
+                if (cursor.atBlockEnd())
+                    break;
+                if (!c.isLowSurrogate())
+                    cursor.deleteChar();
+            }
+        }
         cursor.insertText(text, QTextCharFormat());
         if (replaces)
             cursor.endEditBlock();

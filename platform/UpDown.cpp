@@ -24,6 +24,9 @@ TUpDown::TUpDown(QWidget *parent)
     }
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
+    // The arrows show no text: a screen reader reads these.
+    m_up->setAccessibleName(QStringLiteral("増やす"));
+    m_down->setAccessibleName(QStringLiteral("減らす"));
     connect(m_up, &QToolButton::clicked, this, [this] { click(Button::Up); });
     connect(m_down, &QToolButton::clicked, this, [this] { click(Button::Down); });
 }

@@ -73,6 +73,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
 
     ToolMenu->setToolTipsVisible(true);
     CreateStatusPanels();
+    NameControls();
 
     editor::EditControls controls;
     controls.undo = {EditMenuUndo, UndoItem, UndoButton};
@@ -160,6 +161,22 @@ void TMainForm::CreateStatusPanels()
     }
     setPanelText(0, "       1:   1");
     setPanelText(2, "挿入"_sj);
+}
+
+void TMainForm::NameControls()
+{
+    // A screen reader reads a control by its accessible name: the tool buttons show only icons,
+    // so each is named by its hint.
+    for (QToolButton *button : SpeedBar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        button->setAccessibleName(button->toolTip());
+    FontEdit->setAccessibleName(FontEdit->toolTip());
+    FontUpDown->setAccessibleName(FontEdit->toolTip());
+    Label1->setBuddy(ProgTypeComboBox);
+    ProgTypeComboBox->setAccessibleName(platform::toQt("プログラムタイプ"_sj));
+    SourceRichEd->setAccessibleName(platform::toQt("エディタ"_sj));
+    CompileListBox->setAccessibleName(platform::toQt("メッセージ"_sj));
+    ExplainLabel->setAccessibleName(platform::toQt("メッセージの説明"_sj));
+    TabControl1->setAccessibleName(platform::toQt("ページ"_sj));
 }
 
 namespace {
@@ -271,8 +288,17 @@ void TMainForm::ConnectHandlers()
                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
     on(ViewMenuNextPage, handler(pages, &documents::Pages::ViewMenuNextPageClick));
     on(ViewMenuPrevPage, handler(pages, &documents::Pages::ViewMenuPrevPageClick));
+    on(ViewMenuPane, [this] { guarded([&] { SwitchPaneFocus(); }); });
 
-    // Tool
+    // Tool. The program type's menu items and the tool bar's selector are one choice.
+    auto *progTypes = new QActionGroup(this);
+    progTypes->addAction(ToolMenuApplet);
+    progTypes->addAction(ToolMenuApplication);
+    on(ToolMenuApplet, [this] { ProgTypeComboBox->setCurrentIndex(0); });
+    on(ToolMenuApplication, [this] { ProgTypeComboBox->setCurrentIndex(1); });
+    connect(ProgTypeComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        (index == 1 ? ToolMenuApplication : ToolMenuApplet)->setChecked(true);
+    });
     onOpen(ToolMenu, handler(environment, &integration::EnvironmentCommands::ToolMenuClick));
     on(ToolMenuCompile, handler(java, &toolchain::JavaCommands::ToolMenuCompileClick));
     on(ToolMenuDo, handler(java, &toolchain::JavaCommands::ToolMenuDoClick));
@@ -343,11 +369,23 @@ void TMainForm::ConnectHandlers()
             this,
             handler(keys, &editor::Keys::SourceRichEdModifiedChange));
 
-    // Message pane
+    // Message pane: Return on a message does what a double-click does.
     connect(CompileListBox,
             &QListWidget::itemDoubleClicked,
             this,
             handler(java, &toolchain::JavaCommands::CompileListBoxDblClick));
+    connect(&java.pane(),
+            &toolchain::MessagePane::itemChosen,
+            this,
+            handler(java, &toolchain::JavaCommands::CompileListBoxDblClick));
+}
+
+void TMainForm::SwitchPaneFocus()
+{
+    if (CompileListBox->hasFocus() || CompileListBox->isHidden())
+        SourceRichEd->setFocus(Qt::ShortcutFocusReason);
+    else
+        CompileListBox->setFocus(Qt::ShortcutFocusReason);
 }
 
 std::string TMainForm::panelText(int panel) const
@@ -357,7 +395,10 @@ std::string TMainForm::panelText(int panel) const
 
 void TMainForm::setPanelText(int panel, const std::string &text)
 {
-    m_panels.at(std::size_t(panel))->setText(platform::toQt(text));
+    if (panel == 3)
+        setStatus(platform::toQt(text));
+    else
+        m_panels.at(std::size_t(panel))->setText(platform::toQt(text));
 }
 
 QAction *TMainForm::languageAction(toolchain::CompilerLanguage language)
@@ -484,7 +525,9 @@ void TMainForm::setStatus(const std::string &text)
 
 void TMainForm::setStatus(const QString &text)
 {
+    // A status longer than the window is wide can still be read whole in the hint.
     m_panels[3]->setText(text);
+    m_panels[3]->setToolTip(text);
 }
 
 void TMainForm::hideMessagePane()

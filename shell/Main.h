@@ -96,7 +96,10 @@ protected:
 
 private:
     void CreateStatusPanels();
+    void NameControls();
     void ConnectHandlers();
+    // F6: the focus goes from the editor to the message pane, when it is shown, and back.
+    void SwitchPaneFocus();
 
     // What the subsystems need from the window.
     QWidget *dialogOwner() override;

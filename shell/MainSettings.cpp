@@ -147,11 +147,13 @@ public:
             return;
         m_placed = true;
         const QSize frame = f.frameGeometry().size() - f.size();
-        const QRect placed = platform::reachablePlacement({m_bounds.topLeft(),
-                                                           m_bounds.size() + frame},
-                                                          platform::workAreas());
+        const QRect requested(m_bounds.topLeft(), m_bounds.size() + frame);
+        const QRect placed = platform::reachablePlacement(requested, platform::workAreas());
         f.resize(placed.size() - frame);
         platform::moveFrame(f, placed.topLeft());
+        // Not framed yet: the frame's size counts once the window manager has put it around.
+        if (frame.isNull())
+            platform::placeAgainWhenFramed(f, placed, placed != requested);
     }
 
 private:

@@ -671,6 +671,7 @@ void JavaCommands::ShowSampleOutput(int index)
     m_sampleView->showSample(outcome.sample, outcome.expected, outcome.actual, outcome.difference);
     m_sampleView->show();
     m_sampleView->raise();
+    m_sampleView->activateWindow();
 }
 
 void JavaCommands::DeleteRunFiles()

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -238,6 +239,13 @@ bool MessagePane::eventFilter(QObject *watched, QEvent *event)
             m_explanation.show();
         else if (event->type() == QEvent::HideToParent)
             m_explanation.hide();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list.currentItem()) {
+                Q_EMIT itemChosen();
+                return true;
+            }
+        }
         return QObject::eventFilter(watched, event);
     }
     if (watched != m_list.viewport())

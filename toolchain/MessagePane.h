@@ -64,6 +64,10 @@ public:
     void CompileListBoxMouseMove(const QPoint &position);
     int hintItem() const { return m_hintItem; }
 
+Q_SIGNALS:
+    // Return or Enter on the current item: the user chose it, as a double-click does.
+    void itemChosen();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

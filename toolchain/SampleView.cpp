@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -68,8 +69,12 @@ void markDifference(QPlainTextEdit *edit, int line, int column)
 
 } // namespace
 
+// A window of the main window's (the window manager keeps it with it), which the user still
+// resizes, maximises and minimises.
 TSampleView::TSampleView(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_place(new QLabel(this))
     , m_expected(outputPane(this, QStringLiteral("ExpectedText")))
     , m_actual(outputPane(this, QStringLiteral("ActualText")))
@@ -78,8 +83,12 @@ TSampleView::TSampleView(QWidget *parent)
     m_place->setObjectName(QStringLiteral("PlaceLabel"));
     auto *layout = new QGridLayout(this);
     layout->addWidget(m_place, 0, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("期待される出力"), this), 1, 0);
-    layout->addWidget(new QLabel(QStringLiteral("プログラムの出力"), this), 1, 1);
+    auto *expectedLabel = new QLabel(QStringLiteral("期待される出力"), this);
+    auto *actualLabel = new QLabel(QStringLiteral("プログラムの出力"), this);
+    layout->addWidget(expectedLabel, 1, 0);
+    layout->addWidget(actualLabel, 1, 1);
+    m_expected->setAccessibleName(expectedLabel->text());
+    m_actual->setAccessibleName(actualLabel->text());
     layout->addWidget(m_expected, 2, 0);
     layout->addWidget(m_actual, 2, 1);
     // The two sides scroll together, so the marked lines stay side by side.
@@ -92,6 +101,15 @@ TSampleView::TSampleView(QWidget *parent)
             m_expected->verticalScrollBar(),
             &QScrollBar::setValue);
     resize(720, 420);
+}
+
+void TSampleView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TSampleView::showSample(const Sample &sample,

@@ -30,6 +30,10 @@ public:
     QPlainTextEdit *actualText() const { return m_actual; }
     QLabel *placeLabel() const { return m_place; }
 
+protected:
+    // Escape closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QLabel *m_place;
     QPlainTextEdit *m_expected;

@@ -42,7 +42,7 @@ void saveShot(QWidget &form, const char *file)
 TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
 {
     const QStringList lines = THelpForm::helpText().split('\n');
-    EXPECT_EQ(lines.size(), 64);
+    EXPECT_EQ(lines.size(), 68);
     EXPECT_EQ(lines.front(), "");
 
     const char *headings[] = {"【概要】",
@@ -113,6 +113,20 @@ TEST(HelpText, SaysThatBlanksInFolderPathsDoNoHarm)
     EXPECT_EQ(blanks[0], QString::fromUtf8("●フォルダのパスに空白があっても、そのまま使えます。"));
 }
 
+// Quorva finds the JDK by itself at its start: the help says where it looks, in the search's
+// order, and no longer that the user must give the bin folder first.
+TEST(HelpText, SaysWhereTheJdkIsLookedForAtTheStart)
+{
+    const QString text = THelpForm::helpText().simplified().remove(' ');
+    const qsizetype javaHome = text.indexOf("$JAVA_HOME");
+    const qsizetype path = text.indexOf("PATHにあるjavac");
+    const qsizetype jvm = text.indexOf("/usr/lib/jvm");
+    EXPECT_GE(javaHome, 0);
+    EXPECT_GT(path, javaHome);
+    EXPECT_GT(jvm, path);
+    EXPECT_FALSE(text.contains(QString::fromUtf8("binのパスを指定すれば")));
+}
+
 TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
 {
     THelpForm form;
@@ -134,7 +148,7 @@ TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(255, 226, 203));
     EXPECT_EQ(memo->toPlainText(), THelpForm::helpText());
-    EXPECT_EQ(memo->document()->blockCount(), 64);
+    EXPECT_EQ(memo->document()->blockCount(), 68);
     EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << "the text is longer than the window";
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());

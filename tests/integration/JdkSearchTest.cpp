@@ -227,8 +227,7 @@ TEST(JdkSearch, OnlyAnEmptyFolderIsFilled)
         EXPECT_EQ(status, c.status) << c.what;
     }
     EXPECT_EQ(utf8(JdkFoundStatus(fp("/usr/lib/jvm/java-17-openjdk-amd64/bin"))),
-              "Java 2 SDKが見つかりました。binパスは \"/usr/lib/jvm/java-17-openjdk-amd64/bin\" "
-              "に設定されました。");
+              "SDKが見つかりました: /usr/lib/jvm/java-17-openjdk-amd64/bin");
 }
 
 TEST(JdkSearch, ThisSystemsPlacesComeFromTheEnvironment)

@@ -63,32 +63,152 @@ TEST(SourceRichEd, TextCp932CannotHoldBecomesQuestionMarks)
     EXPECT_EQ(editor.text(), "");
 }
 
-TEST(SourceRichEd, CompositionShowsBlueInputAndACyanClause)
+// The composition reads well in both colour schemes, whatever colours the input method asks for:
+// its own where they read well against each other (4.5:1 at least), the editor's where not.
+TEST(SourceRichEd, TheCompositionReadsWellInBothSchemes)
 {
-    SourceRichEd editor;
-    editor.show();
-    // The input method marks the clause being converted with a background, the rest underlined.
-    QTextCharFormat clause;
-    clause.setBackground(Qt::darkBlue);
-    QTextCharFormat input;
-    input.setFontUnderline(true);
-    QInputMethodEvent composing(QStringLiteral("日本ご"),
-                                {{QInputMethodEvent::TextFormat, 0, 2, clause},
-                                 {QInputMethodEvent::TextFormat, 2, 1, input}});
-    QApplication::sendEvent(&editor, &composing);
+    using platform::colors::contrastRatio;
+    const struct
+    {
+        const char *name;
+        std::int32_t background;
+        std::int32_t text;
+    } schemes[] = {{"white", platform::colors::clWindow, platform::colors::clBlack},
+                   {"navy", platform::colors::clNavy, platform::colors::clYellow}};
+    QTextCharFormat cyanClause; // white on cyan: 1.25:1
+    cyanClause.setBackground(QColor(0, 255, 255));
+    cyanClause.setForeground(Qt::white);
+    QTextCharFormat bareClause; // a background only, the text in the editor's colour
+    bareClause.setBackground(QColor(0, 0, 128));
+    QTextCharFormat wellClause; // its own colours that read well and stand out stay
+    wellClause.setBackground(QColor(255, 165, 0));
+    wellClause.setForeground(Qt::black);
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    QTextCharFormat blue; // blue on navy: 1.86:1
+    blue.setForeground(QColor(0, 0, 255));
+    const struct
+    {
+        const char *name;
+        QList<QInputMethodEvent::Attribute> attributes;
+    } compositions[] = {
+        {"cyan clause, underlined rest",
+         {{QInputMethodEvent::TextFormat, 0, 2, cyanClause},
+          {QInputMethodEvent::TextFormat, 2, 1, underlined}}},
+        {"bare clause, blue rest",
+         {{QInputMethodEvent::TextFormat, 0, 2, bareClause},
+          {QInputMethodEvent::TextFormat, 2, 1, blue}}},
+        {"well-read clause", {{QInputMethodEvent::TextFormat, 0, 3, wellClause}}},
+        {"no formats", {}},
+    };
+    for (const auto &scheme : schemes) {
+        SourceRichEd editor;
+        editor.setColor(scheme.background);
+        editor.setFontColor(scheme.text);
+        editor.resize(300, 80);
+        editor.show();
+        const QColor base = editor.palette().color(QPalette::Base);
+        const QColor text = editor.palette().color(QPalette::Text);
+        for (const auto &composition : compositions) {
+            SCOPED_TRACE(std::string(scheme.name) + ", " + composition.name);
+            QInputMethodEvent composing(QStringLiteral("日本ご"), composition.attributes);
+            QApplication::sendEvent(&editor, &composing);
 
-    const QList<QTextLayout::FormatRange> formats
-        = editor.document()->firstBlock().layout()->formats();
-    ASSERT_EQ(formats.size(), 2);
-    EXPECT_EQ(formats[0].format.background().color(), QColor(0, 255, 255));
-    EXPECT_EQ(formats[1].format.foreground().color(), QColor(0, 0, 255));
-    EXPECT_TRUE(formats[1].format.fontUnderline());
-    EXPECT_EQ(editor.text(), ""); // nothing enters the text until it is committed
+            const QList<QTextLayout::FormatRange> formats
+                = editor.document()->firstBlock().layout()->formats();
+            ASSERT_FALSE(formats.isEmpty());
+            int covered = 0;
+            for (const QTextLayout::FormatRange &range : formats) {
+                const QTextCharFormat &format = range.format;
+                const QColor background = format.hasProperty(QTextFormat::BackgroundBrush)
+                                              ? format.background().color()
+                                              : base;
+                const QColor foreground = format.hasProperty(QTextFormat::ForegroundBrush)
+                                              ? format.foreground().color()
+                                              : text;
+                EXPECT_GE(contrastRatio(foreground, background), 4.5)
+                    << "at " << range.start << ": " << foreground.name().toStdString() << " on "
+                    << background.name().toStdString();
+                if (!format.hasProperty(QTextFormat::BackgroundBrush)) {
+                    EXPECT_TRUE(format.fontUnderline()) << "at " << range.start;
+                } else { // the clause stands out from the rest
+                    EXPECT_GE(contrastRatio(background, base), 1.5) << "at " << range.start;
+                }
+                covered += range.length;
+            }
+            EXPECT_EQ(covered, 3);
+            if (composition.attributes.size() == 1) {
+                EXPECT_EQ(formats[0].format.background().color(), QColor(255, 165, 0));
+                EXPECT_EQ(formats[0].format.foreground().color(), QColor(Qt::black));
+            }
+            EXPECT_EQ(editor.text(), ""); // nothing enters the text until it is committed
+            if (composition.attributes.size() == 2) {
+                EXPECT_TRUE(editor.grab().save(
+                    QString(QUORVA_BINARY_DIR) + "/composition-" + scheme.name + "-"
+                    + QString::number(int(&composition - compositions)) + ".png"));
+            }
+        }
+        QInputMethodEvent done;
+        done.setCommitString(QStringLiteral("日本語"));
+        QApplication::sendEvent(&editor, &done);
+        EXPECT_EQ(editor.text(), "日本語"_sj);
+        EXPECT_TRUE(editor.document()->firstBlock().layout()->formats().isEmpty());
+    }
+}
 
-    QInputMethodEvent done;
-    done.setCommitString(QStringLiteral("日本語"));
-    QApplication::sendEvent(&editor, &done);
-    EXPECT_EQ(editor.text(), "日本語"_sj);
+TEST(SourceRichEd, ContrastIsMeasuredAsWcagDoes)
+{
+    using platform::colors::contrastRatio;
+    const struct
+    {
+        QColor a, b;
+        double ratio;
+    } cases[] = {
+        {Qt::black, Qt::white, 21.0},
+        {Qt::white, Qt::white, 1.0},
+        {Qt::white, QColor(0, 255, 255), 1.25},
+        {QColor(0, 0, 255), QColor(0, 0, 128), 1.86},
+        {QColor(255, 255, 0), QColor(0, 0, 128), 14.91},
+    };
+    for (const auto &c : cases) {
+        EXPECT_NEAR(contrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString();
+        EXPECT_DOUBLE_EQ(contrastRatio(c.a, c.b), contrastRatio(c.b, c.a));
+    }
+}
+
+// In overwrite mode a committed string replaces as many characters as typing it does, never
+// past its line.
+TEST(SourceRichEd, ACommitOverwritesAsTypingDoes)
+{
+    const struct
+    {
+        const char *what;
+        bool overwrite;
+        std::int64_t caret;
+        const char *commit;
+        const char *after;
+    } cases[] = {
+        {"inserting", false, 1, "日本", "a日本bcdef\r\nxyz"},
+        {"overwriting", true, 1, "日本", "a日本def\r\nxyz"},
+        {"overwriting to the line's end", true, 4, "日本語", "abcd日本語\r\nxyz"},
+        {"overwriting at the line's end", true, 6, "日本", "abcdef日本\r\nxyz"},
+        {"overwriting with a character CP932 lacks", true, 0, "한a", "?acdef\r\nxyz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SourceRichEd editor;
+        editor.setText("abcdef\r\nxyz");
+        editor.setOverwriteMode(c.overwrite);
+        editor.setSelStart(c.caret);
+        QInputMethodEvent composing(QStringLiteral("にほ"), {});
+        QApplication::sendEvent(&editor, &composing);
+        QInputMethodEvent done;
+        done.setCommitString(QString::fromUtf8(c.commit));
+        QApplication::sendEvent(&editor, &done);
+        EXPECT_EQ(editor.text(), platform::fromQt(QString::fromUtf8(c.after)));
+        editor.undo();
+        EXPECT_EQ(editor.text(), "abcdef\r\nxyz"); // one undo takes the commit back
+    }
 }
 
 TEST(SourceRichEd, ChangeAndSelectionEvents)

@@ -1,5 +1,6 @@
 #include "tests/support/MainFormFixture.h"
 
+#include "integration/JdkSearch.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 
@@ -97,10 +98,13 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
         {"ViewMenuErrorMarks", "エラー行の印(&E)", ""},
         {"ViewMenuNextPage", "次のページ(&N)", "Ctrl+Tab"},
         {"ViewMenuPrevPage", "前のページ(&P)", "Ctrl+Shift+Tab"},
-        {"ToolMenuCompile", "コンパイル（&C）", ""},
+        {"ViewMenuPane", "メッセージ欄とエディタの切り替え(&W)", "F6"},
+        {"ToolMenuCompile", "コンパイル（&C）", "Ctrl+F9"},
+        {"ToolMenuApplet", "アプレット(&A)", ""},
+        {"ToolMenuApplication", "アプリケーション(&P)", ""},
         {"ToolMenuDo", "実行(&R)", "F9"},
         {"ToolMenuEnv", "環境設定(&E)...", ""},
-        {"ToolMenuSetLink", "ファイルの関連付け（&L）", ""},
+        {"ToolMenuSetLink", "ファイルの関連付け（&A）", ""},
         {"ToolMenuDelLink", "関連付けの削除（&D）", ""},
         {"HelpMenuHelp", "Quorva について(&H)", ""},
         {"HelpMenuAbout", "バージョン情報(&A)", ""},
@@ -110,7 +114,7 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
         {"PasteItem", "貼り付け(&P)", "Ctrl+V"},
         {"DelItem", "削除（&D）", "Ctrl+Del"},
         {"SelAllItem", "すべて選択（&L）", ""},
-        {"CloseItem", "このページを閉じる（&C）", "Ctrl+F4"},
+        {"CloseItem", "このページを閉じる（&W）", "Ctrl+F4"},
     };
     for (const Item &item : items) {
         SCOPED_TRACE(item.name);
@@ -126,7 +130,9 @@ TEST_F(MainFormTest, MenusCarryTheirCaptionsAndShortcuts)
                                                            {"ViewMenu", "表示（&V）"},
                                                            {"ToolMenu", "ツール(&T)"},
                                                            {"HelpMenu", "ヘルプ(&H)"},
-                                                           {"FileMenuReopen", "開き直す（&R）"}};
+                                                           {"FileMenuReopen", "開き直す（&R）"},
+                                                           {"ToolMenuProgType",
+                                                            "プログラムタイプ(&P)"}};
     for (const auto &[name, title] : menus) {
         auto *menu = form->findChild<QMenu *>(name);
         ASSERT_NE(menu, nullptr) << name;
@@ -240,6 +246,32 @@ TEST_F(MainFormTest, NoStatusPanelCutsItsText)
     form->setPanelText(0, "    1234:  43");
     QTest::qWait(50);
     EXPECT_TRUE(form->StatusBar->grab().save(QString(QUORVA_BINARY_DIR) + "/status-bar.png"));
+}
+
+// The first start's word on the JDK it found shows whole in the window as it first opens, and
+// any status too long for the panel can still be read in its hint.
+TEST_F(MainFormTest, TheFoundJdkShowsWholeInTheStatusBar)
+{
+    ASSERT_EQ(form->size(), QSize(700, 500));
+    const std::string found = integration::JdkFoundStatus(
+        platform::FilePath::fromNative("/usr/lib/jvm/java-17-openjdk-amd64/bin"));
+    const auto *label = form->findChild<QLabel *>("StatusPanel3");
+    ASSERT_TRUE(label);
+    for (const QFont &font :
+         {form->StatusBar->font(), platform::fonts::makeFont(platform::fonts::kPGothic, -12)}) {
+        SCOPED_TRACE(font.family().toStdString());
+        form->StatusBar->setFont(font);
+        form->setPanelText(3, found);
+        QTest::qWait(20);
+        EXPECT_GE(label->contentsRect().width(), label->sizeHint().width() - 2 * label->frameWidth())
+            << "the text needs " << label->sizeHint().width() << " pixels";
+        EXPECT_EQ(label->toolTip(), label->text());
+    }
+    const QString path = platform::toQt(found);
+    EXPECT_TRUE(path.contains("/usr/lib/jvm/java-17-openjdk-amd64/bin")) << path.toStdString();
+    EXPECT_TRUE(form->StatusBar->grab().save(QString(QUORVA_BINARY_DIR) + "/status-jdk-found.png"));
+    form->setPanelText(3, "");
+    EXPECT_EQ(label->toolTip(), "");
 }
 
 // Counts how often a file of a folder is written or put in place by a rename, as the system

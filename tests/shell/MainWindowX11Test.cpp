@@ -141,6 +141,38 @@ TEST_F(MainWindowX11, APositionOnAMonitorThatIsGoneOpensOnTheScreen)
     testenv::x11::saveScreen("placed-on-screen.png");
 }
 
+// A window Quorva moves back onto the screen, or one larger than the screen (as a window is at a
+// scale factor of 2 on a small screen), fits there whole with the window manager's frame: its
+// status bar is in view.
+TEST_F(MainWindowX11, AWindowMovedBackOrTooLargeFitsOnTheScreenWithItsFrame)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char *what;
+        QRect bounds;
+    } cases[] = {
+        {"below the screen", {221, screen.bottom() + 300, 700, 500}},
+        {"right of the screen", {screen.right() + 2000, screen.bottom() - 100, 700, 500}},
+        {"larger than the screen", {10, 10, screen.width() + 200, screen.height() + 100}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restartWithStoredBounds(c.bounds);
+        frame();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(form->frameGeometry()); }))
+            << "the frame " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+            << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+        QRect status;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            status = QRect(form->StatusBar->mapToGlobal(QPoint(0, 0)), form->StatusBar->size());
+            return screen.contains(status);
+        })) << "the status bar " << status.x() << "," << status.y() << " " << status.width()
+            << "x" << status.height();
+    }
+    testenv::x11::saveScreen("fitted-with-frame.png");
+}
+
 // The user's case: closed maximised, started again (maximised), restored with the title bar:
 // the window is where it was before it was maximised, and nothing stored has moved.
 TEST_F(MainWindowX11, AfterAMaximisedCloseRestoringPutsTheWindowWhereItWas)
