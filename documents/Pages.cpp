@@ -51,9 +51,19 @@ void Pages::showPageDocument(int index)
     m_editor.showDocument(m_list.at(index).document.get());
 }
 
+namespace {
+
+// A page's tab shows its file's name as it is: "&" is no mnemonic there.
+QString tabCaption(const platform::FilePath &path)
+{
+    return path.fileName().toDisplay().replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
 void Pages::setTabCaption(int index, const platform::FilePath &path)
 {
-    m_tabs.setTabText(index, path.fileName().toQt());
+    m_tabs.setTabText(index, tabCaption(path));
 }
 
 bool Pages::CanAddPage()
@@ -174,7 +184,7 @@ bool Pages::AddPage(const platform::FilePath &path, bool load)
     platform::SourceRichEd::loadDocument(page->document.get(), bytes);
     {
         const QSignalBlocker blocker(m_tabs);
-        m_tabs.addTab(path.fileName().toQt());
+        m_tabs.addTab(tabCaption(path));
     }
     m_host.processMessages();
     SelectTab(m_list.count() - 1);
@@ -220,7 +230,7 @@ void Pages::ResetMainPage()
 
 void Pages::ShowFileCaption(const platform::FilePath &path)
 {
-    QString caption = "Quorva - " + path.toQt();
+    QString caption = "Quorva - " + path.toDisplay();
     m_currentFile = path;
     m_currentDir = path.folder();
     if (current() == 0)

@@ -209,7 +209,8 @@ void TSubFileHistory::RebuildMenu()
         return;
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         // The path is not escaped: an "&" in it becomes the item's accelerator mark.
-        auto *item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + Entries[i].toQt(), ParentItem);
+        auto *item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + Entries[i].toDisplay(),
+                                 ParentItem);
         QObject::connect(item, &QAction::triggered, Receiver.get(), [this, item] {
             EntryClick(item);
         });

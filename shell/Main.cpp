@@ -431,7 +431,7 @@ QWidget *TMainForm::dialogOwner()
 
 void TMainForm::setWindowCaption(const QString &text)
 {
-    setWindowTitle(text);
+    setWindowTitle(platform::cp932::showEscapes(text));
 }
 
 void TMainForm::setModifiedMark(bool modified)
@@ -451,7 +451,7 @@ void TMainForm::setStatus(const std::string &text)
 
 void TMainForm::setStatus(const QString &text)
 {
-    m_panels[3]->setText(text);
+    m_panels[3]->setText(platform::cp932::showEscapes(text));
 }
 
 void TMainForm::hideMessagePane()
