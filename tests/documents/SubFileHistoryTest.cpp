@@ -93,7 +93,7 @@ TEST(HistoryFormat, ReadsEveryLineBreakFormNulAndUnterminatedLastLine)
         {"  spaced  \r\n", V{"  spaced  "}},
         // No file's name holds a NUL: such an address is no entry, and those after it stay.
         {"file:///x/a%00b.java\r\n/y.java\r\n", V{"/y.java"}},
-        {"file:///x/a%01b.java\r\n", V{"/x/a\x01" "b.java"}},
+        {"file:///x/a%01b.java\r\n", V{std::string("/x/a\x01") + "b.java"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(names(TSubFileHistory::parse(c.bytes)), c.entries)
