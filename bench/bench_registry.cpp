@@ -1,5 +1,5 @@
-// The settings store with a large file: parsing it, and the close of the main window, which opens
-// the settings key, writes its twelve values and closes it again.
+// The settings store with a large file: parsing it, the start of the main window, which opens the
+// settings key and reads its values, and the close, which writes them and closes the key again.
 #include "bench/bench_main.h"
 
 #include "platform/Registry.h"
@@ -33,6 +33,55 @@ BENCHMARK(BM_RegistryParse)
     ->Arg(10000)
     ->Arg(20000)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1);
+
+void writeStore(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(text);
+}
+
+// What starting the main window does to the store.
+void BM_RegistryStartWindow(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/registry.reg";
+    const QByteArray text = largeStore(int(state.range(0)));
+    writeStore(path, text);
+    for (auto _ : state) {
+        platform::TRegistry registry(platform::Hive::CurrentUser, platform::RegistryStore(path));
+        registry.OpenKey("\\Software\\Norvane\\Quorva", true);
+        for (const char *name : {"WindowWidth",
+                                 "WindowHeight",
+                                 "WindowLeft",
+                                 "WindowTop",
+                                 "WindowState",
+                                 "BGColor",
+                                 "FontColor",
+                                 "FontSize",
+                                 "TabPos",
+                                 "ProgType",
+                                 "LineNumbers",
+                                 "SyntaxColor",
+                                 "MatchBrackets",
+                                 "CaretLine",
+                                 "ErrorMarks",
+                                 "WarmCompile",
+                                 "SampleTimeLimit"})
+            benchmark::DoNotOptimize(registry.ReadInteger(name));
+        benchmark::DoNotOptimize(registry.ReadString("FontName"));
+        benchmark::DoNotOptimize(registry.ReadPath("binDir"));
+        registry.CloseKey();
+    }
+    state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_RegistryStartWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(1);
 
 // What closing the main window does to the store.
@@ -43,10 +92,7 @@ void BM_RegistryCloseWindow(benchmark::State &state)
     const QByteArray text = largeStore(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        QFile file(path);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(text);
-        file.close();
+        writeStore(path, text);
         state.ResumeTiming();
 
         platform::TRegistry registry(platform::Hive::CurrentUser, platform::RegistryStore(path));
@@ -72,6 +118,7 @@ BENCHMARK(BM_RegistryCloseWindow)
     ->Unit(benchmark::kMillisecond)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(1);
 
 } // namespace

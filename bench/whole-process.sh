@@ -6,7 +6,8 @@
 #
 #   bench/whole-process.sh [BUILD_DIR] [ROUNDS] [RUNS_PER_ROUND]
 #
-# Runs on its own Xvfb display with a throwaway home and settings store.
+# Runs on its own Xvfb display with a throwaway home and settings store. STORE_VALUES=N starts
+# the settings store with another key of N values (about 40 bytes each), as a store grown large.
 set -eu
 build=${1:-build-test}
 rounds=${2:-4}
@@ -25,6 +26,13 @@ sleep 1
 export DISPLAY="$display" QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+if [ "${STORE_VALUES:-0}" -gt 0 ]; then
+    mkdir -p "$XDG_CONFIG_HOME/quorva"
+    awk -v n="$STORE_VALUES" 'BEGIN {
+        print "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Norvane\\Grown]"
+        for (i = 0; i < n; i++) printf "\"Value%d\"=\"some text %d\"\n", i, i
+    }' > "$XDG_CONFIG_HOME/quorva/registry.reg"
+fi
 
 : > "$scratch/bare" && : > "$scratch/quorva"
 i=0

@@ -78,9 +78,19 @@ int Pages::pageOfFile(const platform::FilePath &path, int except) const
     return -1;
 }
 
+namespace {
+
+// A page's tab shows its file's name as it is: "&" is no mnemonic there.
+QString tabCaption(const platform::FilePath &path)
+{
+    return path.fileName().toDisplay().replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
 void Pages::setTabCaption(int index, const platform::FilePath &path)
 {
-    m_tabs.setTabText(index, path.fileName().toQt());
+    m_tabs.setTabText(index, tabCaption(path));
 }
 
 bool Pages::CanAddPage()
@@ -201,7 +211,7 @@ bool Pages::AddPage(const platform::FilePath &path, bool load)
     platform::SourceRichEd::loadDocument(page->document.get(), bytes);
     {
         const QSignalBlocker blocker(m_tabs);
-        m_tabs.addTab(path.fileName().toQt());
+        m_tabs.addTab(tabCaption(path));
     }
     m_host.processMessages();
     SelectTab(m_list.count() - 1);
@@ -247,7 +257,7 @@ void Pages::ResetMainPage()
 
 void Pages::ShowFileCaption(const platform::FilePath &path)
 {
-    QString caption = "Quorva - " + path.toQt();
+    QString caption = "Quorva - " + path.toDisplay();
     m_currentFile = path;
     m_currentDir = path.folder();
     if (current() == 0)

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <optional>
 
 namespace documents {
 
@@ -90,13 +91,17 @@ std::string toAddress(const std::string &bytes)
     return address;
 }
 
-std::string fromAddress(std::string_view address)
+// The bytes an address names; nothing when it names a NUL, which no file's name holds and which
+// would end the list when the file is read again.
+std::optional<std::string> fromAddress(std::string_view address)
 {
     std::string bytes;
     for (std::size_t i = kAddressPrefix.size(); i < address.size(); ++i) {
         const int high = i + 2 < address.size() ? hexValue(address[i + 1]) : -1;
         const int low = i + 2 < address.size() ? hexValue(address[i + 2]) : -1;
         if (address[i] == '%' && high >= 0 && low >= 0) {
+            if (high == 0 && low == 0)
+                return std::nullopt;
             bytes += char(high * 16 + low);
             i += 2;
         } else {
@@ -123,9 +128,11 @@ std::vector<platform::FilePath> TSubFileHistory::parse(std::string_view bytes)
         bytes = bytes.substr(0, nul);
     std::vector<platform::FilePath> entries;
     const auto add = [&entries](std::string_view line) {
-        entries.push_back(line.starts_with(kAddressPrefix)
-                              ? platform::FilePath::fromNative(fromAddress(line))
-                              : platform::FilePath::fromText(line));
+        if (!line.starts_with(kAddressPrefix)) {
+            entries.push_back(platform::FilePath::fromText(line));
+        } else if (const std::optional<std::string> bytes = fromAddress(line)) {
+            entries.push_back(platform::FilePath::fromNative(*bytes));
+        }
     };
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -203,7 +210,8 @@ void TSubFileHistory::RebuildMenu()
         return;
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         // The path is not escaped: an "&" in it becomes the item's accelerator mark.
-        auto *item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + Entries[i].toQt(), ParentItem);
+        auto *item = new QAction(QStringLiteral("&%1 ").arg(i + 1) + Entries[i].toDisplay(),
+                                 ParentItem);
         QObject::connect(item, &QAction::triggered, Receiver.get(), [this, item] {
             EntryClick(item);
         });

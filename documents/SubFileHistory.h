@@ -49,7 +49,7 @@ public:
     // break counts; blank lines are entries. Written: every line followed by CR LF.
     // A line is a path as CP932 text; a path that CP932 cannot hold, or that holds a line break,
     // is written as a "file://" address with its bytes percent-encoded, so every name comes back
-    // as it was and no name can make two entries.
+    // as it was and no name can make two entries. An address that names a NUL is no entry.
     static std::vector<platform::FilePath> parse(std::string_view bytes);
     static std::string format(const std::vector<platform::FilePath> &entries);
 

@@ -331,6 +331,24 @@ std::string fromLocal(std::string_view local)
     return fromUnicode(decodeUtf8Escaped(local));
 }
 
+QString showEscapes(QStringView text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isEscape(c.unicode())) {
+            shown += c;
+            continue;
+        }
+        const int byte = c.unicode() - kEscapeBase;
+        shown += QLatin1StringView("\\x");
+        shown += QLatin1Char(digits[byte >> 4]);
+        shown += QLatin1Char(digits[byte & 0x0F]);
+    }
+    return shown;
+}
+
 } // namespace platform::cp932
 
 std::string operator""_sj(const char *utf8, std::size_t length)

@@ -55,6 +55,10 @@ std::string fromLocal(std::string_view local);
 QString decodeLocal(std::string_view local);
 std::string encodeLocal(QStringView text);
 
+// The text as it is shown to the user: each escape code point written as its byte in the form
+// "\xE9", as file managers show the bytes of a name that are not characters.
+QString showEscapes(QStringView text);
+
 } // namespace platform::cp932
 
 namespace platform {

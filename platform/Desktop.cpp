@@ -36,6 +36,31 @@ QStringList entriesOf(const QString &line)
     return line.mid(line.indexOf(u'=') + 1).trimmed().split(u';', Qt::SkipEmptyParts);
 }
 
+// A value as the file holds it: the string escapes of the desktop entry format.
+QString stringValue(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 } // namespace
 
 QString applicationsDir()
@@ -69,26 +94,7 @@ QString execArgument(const QString &localPath)
     if (quote)
         argument = u'"' + argument + u'"';
     // Then the string rules of the file itself.
-    QString escaped;
-    for (const QChar c : argument) {
-        switch (c.unicode()) {
-        case '\\':
-            escaped += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            escaped += QStringLiteral("\\n");
-            break;
-        case '\t':
-            escaped += QStringLiteral("\\t");
-            break;
-        case '\r':
-            escaped += QStringLiteral("\\r");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    return stringValue(argument);
 }
 
 QString desktopEntry(const QString &localProgramPath)
@@ -97,9 +103,14 @@ QString desktopEntry(const QString &localProgramPath)
     if (!installed.open(QIODevice::ReadOnly))
         throw Error("プログラムにデスクトップエントリが含まれていません。"_sj);
     QStringList lines = QString::fromUtf8(installed.readAll()).split(u'\n');
-    for (QString &line : lines) {
-        if (line.startsWith(QStringLiteral("Exec=")))
-            line = QStringLiteral("Exec=") + execArgument(localProgramPath) + QStringLiteral(" %f");
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("TryExec=")); });
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(QStringLiteral("Exec="))) {
+            lines[i] = QStringLiteral("Exec=") + execArgument(localProgramPath)
+                       + QStringLiteral(" %f");
+            // Once the program is gone, the entry is not offered for opening files.
+            lines.insert(++i, QStringLiteral("TryExec=") + stringValue(localProgramPath));
+        }
     }
     return lines.join(u'\n');
 }

@@ -21,7 +21,8 @@ QString mimeAppsPath();
 // included). `localPath` is in the locale's encoding.
 QString execArgument(const QString &localPath);
 // The installed program's desktop entry (its names and keywords in every language) with the
-// command changed to start `localProgramPath`.
+// command changed to start `localProgramPath`, and that program as the file whose absence hides
+// the entry (TryExec).
 QString desktopEntry(const QString &localProgramPath);
 // mimeapps.list text with the default for `mimeType` set to / cleared of `desktopId`.
 QString withDefault(const QString &mimeApps, const QString &mimeType, const QString &desktopId);

@@ -350,7 +350,7 @@ MsgResult messageBox(QWidget *owner,
 MsgResult messageBox(
     QWidget *owner, const QString &text, const std::string &title, MsgButtons buttons, MsgIcon icon)
 {
-    return dialogs().messageBox({owner, title, text, buttons, icon});
+    return dialogs().messageBox({owner, title, cp932::showEscapes(text), buttons, icon});
 }
 
 } // namespace platform

@@ -30,14 +30,24 @@ QString FilePath::toQt() const
     return cp932::decodeLocal(m_bytes);
 }
 
+QString FilePath::toDisplay() const
+{
+    return cp932::showEscapes(toQt());
+}
+
 std::string FilePath::toText() const
 {
-    return cp932::fromLocal(m_bytes);
+    return cp932::fromUnicode(toDisplay());
 }
 
 bool FilePath::isText() const
 {
     return cp932::toLocal(toText()) == m_bytes;
+}
+
+bool FilePath::isUtf8() const
+{
+    return cp932::encodeLocal(toDisplay()) == m_bytes;
 }
 
 FilePath FilePath::fileName() const

@@ -29,10 +29,17 @@ public:
     bool isEmpty() const { return m_bytes.empty(); }
     // For widgets and Qt's file services: every character as it is.
     QString toQt() const;
-    // For the system's CP932 messages: a character CP932 cannot hold shows as "?".
+    // The name as the user reads it (captions, status texts, messages): every character as it
+    // is, a byte that is not part of UTF-8 as "\xE9", as file managers show it.
+    QString toDisplay() const;
+    // For the system's CP932 messages: toDisplay(), where a character CP932 cannot hold shows as
+    // "?".
     std::string toText() const;
     // True when toText() holds the name without loss (fromText(toText()) gives it back).
     bool isText() const;
+    // True when the name is UTF-8 throughout, as programs that take names as characters (javac)
+    // need it.
+    bool isUtf8() const;
 
     // The text after the last "/".
     FilePath fileName() const;

@@ -136,11 +136,11 @@ FilePath helperDir()
     const std::string overridden = env("QUORVA_HELPER_DIR");
     if (!overridden.empty())
         return FilePath::fromNative(withSlash(overridden)).absolute();
-    // Beside the program in a build tree; in libexec beside an installed program, wherever the
+    // Beside the program in a build tree; in share beside an installed program, wherever the
     // installation was put; then the configured places.
     const QString programDir = QCoreApplication::applicationDirPath();
     std::string candidates[] = {QFile::encodeName(programDir + "/helpers").toStdString(),
-                                QFile::encodeName(programDir + "/../libexec/quorva").toStdString(),
+                                QFile::encodeName(programDir + "/../share/quorva").toStdString(),
                                 QUORVA_HELPER_INSTALL_DIR,
                                 QUORVA_HELPER_BUILD_DIR};
     for (const std::string &dir : candidates) {

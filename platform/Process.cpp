@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -282,7 +283,17 @@ bool endProgram(const ProcessIds &recorded)
 
 FilePath launcherPath()
 {
-    return folders::helperDir() / "quorva-run";
+    // Beside the other helpers in a build tree (or a folder named by QUORVA_HELPER_DIR); an
+    // installed one is machine code and lives in libexec, beside the installed program wherever
+    // the installation was put, else where it was configured to go.
+    const FilePath helper = folders::helperDir() / "quorva-run";
+    if (paths::fileExists(helper))
+        return helper;
+    const FilePath beside = FilePath::fromQt(QCoreApplication::applicationDirPath()
+                                             + QStringLiteral("/../libexec/quorva/quorva-run"));
+    if (paths::fileExists(beside))
+        return beside;
+    return FilePath::fromNative(QUORVA_LAUNCHER_INSTALL_DIR "/quorva-run");
 }
 
 bool stopProgram(const ProcessIds &recorded)

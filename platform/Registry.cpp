@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace platform {
@@ -239,39 +240,106 @@ std::optional<std::pair<Hive, std::string>> readSection(const QString &line)
     return std::nullopt;
 }
 
+enum class LineKind { Blank, Section, Other };
+
+// What a line is once trimmed as the parser trims it, told from its first bytes: only a line that
+// begins with a character beyond ASCII needs its text to tell.
+LineKind lineKind(const char *line, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == ' ' || (byte >= '\t' && byte <= '\r'))
+            continue;
+        if (byte == '[')
+            return LineKind::Section;
+        if (byte < 0x80)
+            return LineKind::Other;
+        const QString text = QString::fromUtf8(line, length).trimmed();
+        return text.isEmpty()          ? LineKind::Blank
+               : text.startsWith(u'[') ? LineKind::Section
+                                       : LineKind::Other;
+    }
+    return LineKind::Blank;
+}
+
+// Calls `visit(offset, length)` for each line of text[begin, end), its "\n" included.
+template<typename Visit>
+void forEachLine(const QByteArray &text, qsizetype begin, qsizetype end, Visit visit)
+{
+    const char *const bytes = text.constData();
+    while (begin < end) {
+        const void *newline = std::memchr(bytes + begin, '\n', std::size_t(end - begin));
+        const qsizetype next = newline ? static_cast<const char *>(newline) - bytes + 1 : end;
+        visit(begin, next - begin);
+        begin = next;
+    }
+}
+
 } // namespace
 
 RegistryData RegistryData::parse(const QByteArray &text)
 {
     RegistryData data;
-    Key *current = nullptr;
-    QByteArray bytes = text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    for (const QByteArray &raw : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const auto section = readSection(line);
-            current = section ? &data.create(section->first, section->second) : nullptr;
-            continue;
+    data.m_text = text;
+    const char *const bytes = text.constData();
+    Stored *current = nullptr; // nothing: the header, or a section that could not be read
+    qsizetype partBegin = 0;   // the current section's lines, up to the last that is not blank
+    qsizetype partEnd = 0;
+    const auto endPart = [&] {
+        if (current && partEnd > partBegin)
+            current->unread.emplace_back(partBegin, partEnd - partBegin);
+    };
+    const qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    forEachLine(text, start, text.size(), [&](qsizetype offset, qsizetype length) {
+        switch (lineKind(bytes + offset, length)) {
+        case LineKind::Blank:
+            break;
+        case LineKind::Other:
+            partEnd = offset + length;
+            break;
+        case LineKind::Section: {
+            endPart();
+            const auto section = readSection(QString::fromUtf8(bytes + offset, length).trimmed());
+            current = section ? &data.m_keys.try_emplace(fullName(section->first, section->second))
+                                     .first->second
+                              : nullptr;
+            partBegin = partEnd = offset + length;
+            break;
         }
-        if (!current)
-            continue; // the header line, or values of a section that could not be read
-        // A name given twice keeps its first spelling and its last value.
-        if (auto value = readValueLine(line))
-            current->values.insert_or_assign(std::move(value->first), std::move(value->second));
-    }
+        }
+    });
+    endPart();
     return data;
+}
+
+RegistryData::Key &RegistryData::read(Stored &stored)
+{
+    for (const auto &[begin, length] : stored.unread) {
+        forEachLine(m_text, begin, begin + length, [&](qsizetype offset, qsizetype size) {
+            const QString line = QString::fromUtf8(m_text.constData() + offset, size).trimmed();
+            if (line.isEmpty() || line.startsWith(u';'))
+                return;
+            // A name given twice keeps its first spelling and its last value.
+            if (auto value = readValueLine(line))
+                stored.key.values.insert_or_assign(std::move(value->first),
+                                                   std::move(value->second));
+        });
+    }
+    stored.unread.clear();
+    return stored.key;
 }
 
 QByteArray RegistryData::serialize() const
 {
     QByteArray out = "REGEDIT4\n\n";
-    for (const auto &[name, key] : m_keys) {
+    for (const auto &[name, stored] : m_keys) {
         out += '[' + toText(name).toUtf8() + "]\n";
-        for (const auto &[valueName, value] : key.values) {
+        for (const auto &[begin, length] : stored.unread) {
+            out.append(m_text.constData() + begin, length);
+            if (!out.endsWith('\n'))
+                out += '\n'; // a last line the text did not end
+        }
+        for (const auto &[valueName, value] : stored.key.values) {
             if (valueName.empty())
                 out += '@';
             else
@@ -293,12 +361,12 @@ QByteArray RegistryData::serialize() const
 RegistryData::Key *RegistryData::find(Hive hive, const std::string &path)
 {
     const auto it = m_keys.find(fullName(hive, path));
-    return it == m_keys.end() ? nullptr : &it->second;
+    return it == m_keys.end() ? nullptr : &read(it->second);
 }
 
 RegistryData::Key &RegistryData::create(Hive hive, const std::string &path)
 {
-    return m_keys.try_emplace(fullName(hive, path)).first->second;
+    return read(m_keys.try_emplace(fullName(hive, path)).first->second);
 }
 
 bool RegistryData::remove(Hive hive, const std::string &path)

@@ -38,7 +38,10 @@ public:
     };
 
     // Parses the REGEDIT4 text (UTF-8). Damaged lines are skipped: what can be read is read.
+    // Only the section lines are read here; a key's values are read when the key is first found
+    // or created, so a store of any size opens in the time it takes to pass over its bytes.
     static RegistryData parse(const QByteArray &text);
+    // A key whose values were never read is written with its lines as the text had them.
     QByteArray serialize() const;
 
     // Key paths are absolute under their hive, separated by "\", compared ignoring case.
@@ -48,8 +51,18 @@ public:
     bool exists(Hive hive, const std::string &path) const;
 
 private:
+    struct Stored
+    {
+        Key key;
+        // The parts of m_text under the key's sections whose values are not read yet, in the
+        // order of the text: offset and length, whole lines.
+        std::vector<std::pair<qsizetype, qsizetype>> unread;
+    };
+    Key &read(Stored &stored);
+
+    QByteArray m_text; // the parsed text, shared, never changed
     // Full name "HKEY_...\a\b" in the letter case it was first written in.
-    std::map<std::string, Key, RegistryNameLess> m_keys;
+    std::map<std::string, Stored, RegistryNameLess> m_keys;
 };
 
 // Loads and writes the store file; the file is $XDG_CONFIG_HOME/quorva/registry.reg unless a

@@ -505,7 +505,7 @@ QWidget *TMainForm::dialogOwner()
 
 void TMainForm::setWindowCaption(const QString &text)
 {
-    setWindowTitle(text);
+    setWindowTitle(platform::cp932::showEscapes(text));
 }
 
 void TMainForm::setModifiedMark(bool modified)
@@ -526,8 +526,9 @@ void TMainForm::setStatus(const std::string &text)
 void TMainForm::setStatus(const QString &text)
 {
     // A status longer than the window is wide can still be read whole in the hint.
-    m_panels[3]->setText(text);
-    m_panels[3]->setToolTip(text);
+    const QString shown = platform::cp932::showEscapes(text);
+    m_panels[3]->setText(shown);
+    m_panels[3]->setToolTip(shown);
 }
 
 void TMainForm::hideMessagePane()

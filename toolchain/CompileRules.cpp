@@ -31,6 +31,8 @@ CompileCheck CanCompile(bool mainPageHasLines,
         c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".java")
         return CompileCheck::NotJavaSource;
+    if (!currentFile.isUtf8())
+        return CompileCheck::NameNotUtf8;
     return CompileCheck::Ready;
 }
 
@@ -58,6 +60,11 @@ MessageText CanCompileMessage(CompileCheck check)
                 "binパスエラー"_sj};
     case CompileCheck::NotJavaSource:
         return {"Java ソースファイル以外はコンパイルできません。     "_sj, "ファイルエラー"_sj};
+    case CompileCheck::NameNotUtf8:
+        return {"ファイル名またはフォルダ名に文字として読めないバイトがあるため、javac がこの"
+                "ファイルを開けません。     \n\nファイル名 (とフォルダ名) を英字・数字と _ だけの"
+                "名前にして、名前を付けて保存し直してください。"_sj,
+                "ファイルエラー"_sj};
     case CompileCheck::Ready:
         break;
     }

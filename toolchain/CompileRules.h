@@ -14,7 +14,7 @@ namespace toolchain {
 
 class CompileServer;
 
-enum class CompileCheck { Ready, NoCode, NoBinDir, BadBinDir, NotJavaSource };
+enum class CompileCheck { Ready, NoCode, NoBinDir, BadBinDir, NotJavaSource, NameNotUtf8 };
 
 struct MessageText
 {
@@ -25,7 +25,8 @@ struct MessageText
 // BinDir + "/javac".
 platform::FilePath JavacPath(const platform::FilePath &binDir);
 
-// The first precondition of the compile command that fails, in the order the user is told.
+// The first precondition of the compile command that fails, in the order the user is told. javac
+// takes file names as UTF-8 characters: a name with other bytes is one it can never open.
 CompileCheck CanCompile(bool mainPageHasLines,
                         const platform::FilePath &binDir,
                         const platform::FilePath &currentFile,

@@ -482,7 +482,7 @@ void JavaCommands::ToolMenuSamplesClick()
     m_pages.StorePage();
     if (!CanCompile())
         return;
-    const auto warn = [this](const std::string &text) {
+    const auto warn = [this](const auto &text) {
         platform::messageBox(m_host.dialogOwner(),
                              text,
                              RunErrorTitle(),

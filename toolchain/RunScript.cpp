@@ -124,12 +124,13 @@ std::string RunArgument(bool applet,
                         const platform::FilePath &currentFile,
                         const platform::FilePath &htmlFile)
 {
-    std::string name = applet ? htmlFile.fileName().native()
-                              : currentFile.fileName().withExtension("").native();
+    if (!applet)
+        return currentFile.fileName().withExtension("").native();
+    std::string name = htmlFile.fileName().native();
     const std::size_t blank = name.find(' ');
     if (blank != std::string::npos)
         name.resize(blank);
-    if (applet && name.starts_with('-'))
+    if (name.starts_with('-'))
         name.insert(0, "./");
     return name;
 }
@@ -184,18 +185,19 @@ bool IsJavaClassName(std::string_view name)
     return true;
 }
 
-std::string NotAClassNameText(const platform::FilePath &currentFile)
+QString NotAClassNameText(const platform::FilePath &currentFile)
 {
-    return "ファイル名 \""_sj + currentFile.fileName().toText()
-           + "\" は Java のクラス名にならないため、実行できません。     \n\n"
-             "ファイル名はクラス名と同じ名前 (英字で始まり、英数字と _ $ だけのもの) にして、"
-             "名前を付けて保存し直してください。"_sj;
+    return QStringLiteral("ファイル名 \"") + currentFile.fileName().toDisplay()
+           + QStringLiteral(
+               "\" は Java のクラス名にならないため、実行できません。     \n\n"
+               "ファイル名はクラス名と同じ名前 (英字で始まり、英数字と _ $ だけのもの) にして、"
+               "名前を付けて保存し直してください。");
 }
 
-std::string MissingHtmlText(const platform::FilePath &htmlFile)
+QString MissingHtmlText(const platform::FilePath &htmlFile)
 {
-    return "アプレットを実行するのに必要なファイル \n\""_sj + htmlFile.toText()
-           + "\" がありません。     \n\nファイルを確認してから再実行してください。"_sj;
+    return QStringLiteral("アプレットを実行するのに必要なファイル \n\"") + htmlFile.toDisplay()
+           + QStringLiteral("\" がありません。     \n\nファイルを確認してから再実行してください。");
 }
 
 std::string RunErrorTitle()
@@ -256,7 +258,7 @@ RunOutcomeText RunProgram(QWidget *owner,
                           const std::function<void(const std::string &errors)> &ended,
                           const std::function<void()> &closed)
 {
-    const auto warn = [owner](const std::string &text, const std::string &title) {
+    const auto warn = [owner](const auto &text, const std::string &title) {
         platform::messageBox(owner,
                              text,
                              title,

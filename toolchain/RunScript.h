@@ -53,9 +53,10 @@ std::optional<platform::process::ProcessIds> ReadPidFileText(std::string_view te
 // Throws platform::Error when it cannot be written.
 void WriteRunScript(const platform::FilePath &path, const std::string &text);
 
-// The script's argument (the file system's bytes): the class name of the main file
-// (application) or the page's file name (applet), cut at its first blank. A page name that
-// begins with "-" is given as "./" and the name, so that the viewer cannot take it for an option.
+// The script's argument (the file system's bytes): the class name of the main file, its whole
+// name without the extension (application; a blank makes it no class name), or the page's file
+// name cut at its first blank (applet). A page name that begins with "-" is given as "./" and the
+// name, so that the viewer cannot take it for an option.
 std::string RunArgument(bool applet,
                         const platform::FilePath &currentFile,
                         const platform::FilePath &htmlFile);
@@ -69,11 +70,12 @@ std::vector<std::string> MainClassArguments(const platform::FilePath &classPath,
 // literal or a name Java keeps from being a type name.
 bool IsJavaClassName(std::string_view name);
 // The message for a main file whose name is no class name, so `java` would take it for an
-// option or could never find the class.
-std::string NotAClassNameText(const platform::FilePath &currentFile);
+// option or could never find the class. The texts name the file as it is, whatever characters it
+// holds.
+QString NotAClassNameText(const platform::FilePath &currentFile);
 
 // The message for an applet page that has gone missing before the run.
-std::string MissingHtmlText(const platform::FilePath &htmlFile);
+QString MissingHtmlText(const platform::FilePath &htmlFile);
 std::string RunErrorTitle();
 
 struct RunFiles

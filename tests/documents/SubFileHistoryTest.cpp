@@ -93,6 +93,9 @@ TEST(HistoryFormat, ReadsEveryLineBreakFormNulAndUnterminatedLastLine)
         {std::string("a\r\nb\0c\r\nd\r\n", 11), V{"a", "b"}},
         {std::string("\0a\r\n", 4), V{}},
         {"  spaced  \r\n", V{"  spaced  "}},
+        // No file's name holds a NUL: such an address is no entry, and those after it stay.
+        {"file:///x/a%00b.java\r\n/y.java\r\n", V{"/y.java"}},
+        {"file:///x/a%01b.java\r\n", V{std::string("/x/a\x01") + "b.java"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(names(TSubFileHistory::parse(c.bytes)), c.entries)
@@ -230,6 +233,14 @@ TEST_F(HistoryTest, ANameWithALineBreakIsOneEntryAfterARestart)
     menu.actions().at(0)->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, std::vector<platform::FilePath>{fp("/w/café한국.java")});
+}
+
+TEST_F(HistoryTest, AnAddressOfANulIsDroppedAndTheEntriesAfterItSurviveARestart)
+{
+    testenv::writeFile(file, lines({"/a.java", "file:///x/a%00b.java", "/c.java"}));
+    make().reset();
+    EXPECT_EQ(testenv::readFile(file), lines({"/a.java", "/c.java"}));
+    EXPECT_EQ(names(make()->entries()), (std::vector<std::string>{"/a.java", "/c.java"}));
 }
 
 TEST_F(HistoryTest, AnOpenThatRebuildsTheMenuFromTheClickIsSafe)

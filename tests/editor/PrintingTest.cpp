@@ -86,7 +86,11 @@ public:
                            ("Listen " + socket()
                             + "\nBrowsing No\nDefaultAuthType None\n"
                               "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                              "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n")
+                              "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n"
+                              // Without a policy of its own, a scheduler that an ordinary user
+                              // runs refuses that user its printers' setup.
+                              "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n"
+                              "</Policy>\n")
                                .toStdString());
         testenv::writeFile(d + "/cups-files.conf",
                            ("ServerRoot " + d + "\nServerBin " + d + "/bin\nRequestRoot " + d
@@ -109,7 +113,7 @@ public:
 
     QString socket() const { return m_dir.path() + "/cups.sock"; }
 
-    // A printer whose jobs land in the folder returned.
+    // A printer whose jobs land in the folder returned; empty when the scheduler refused it.
     QString addPrinter(const QString &name)
     {
         const QString folder = m_dir.path() + "/printers/" + name;
@@ -119,8 +123,10 @@ public:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                   | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
                                   | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
-        QProcess::execute("/usr/sbin/lpadmin",
-                          {"-h", socket(), "-p", name, "-E", "-v", "capture:" + folder});
+        if (QProcess::execute("/usr/sbin/lpadmin",
+                              {"-h", socket(), "-p", name, "-E", "-v", "capture:" + folder})
+            != 0)
+            return {};
         return folder;
     }
     void setDefault(const QString &name)
@@ -379,6 +385,7 @@ TEST(PrintSetupOnCups, TheChosenPrinterGetsThePrintsThatFollow)
         GTEST_SKIP() << failed.toStdString();
     const QString standard = cups.addPrinter("QuorvaDefault");
     const QString other = cups.addPrinter("QuorvaOther");
+    ASSERT_FALSE(standard.isEmpty() || other.isEmpty()) << "lpadmin could not add the printers";
     cups.setDefault("QuorvaDefault");
 
     QProcess child;

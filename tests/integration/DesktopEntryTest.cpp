@@ -135,7 +135,11 @@ TEST(DesktopEntry, TheAssociationWritesTheInstalledEntryWithItsOwnCommand)
     const QString written = platform::desktop::desktopEntry("/opt/学習/quorva");
     auto expected = desktopKeys(installed);
     expected["Exec"] = "/opt/学習/quorva %f";
+    // Once the program is removed, the entry left behind opens no file.
+    expected["TryExec"] = "/opt/学習/quorva";
     EXPECT_EQ(desktopKeys(written), expected);
+    EXPECT_TRUE(platform::desktop::desktopEntry("/opt/a\\b c/quorva")
+                    .contains(QStringLiteral("\nTryExec=/opt/a\\\\b c/quorva\n")));
 }
 
 void expectTheToolAccepts(const char *tool, const QStringList &arguments)

@@ -15,26 +15,41 @@ TEST(FilePath, KeepsEveryNameThroughQtAndShowsWhatCp932CannotHoldAsAQuestionMark
     const struct
     {
         std::string native;
-        const char *text; // UTF-8 view of toText()
+        const char *shown; // toDisplay() as UTF-8
+        const char *text;  // UTF-8 view of toText()
         bool isText;
+        bool isUtf8;
     } cases[] = {
-        {"/home/u/Hello.java", "/home/u/Hello.java", true},
-        {"/home/u/ソース 表.java", "/home/u/ソース 表.java", true},
-        {"/home/u/café한국.java", "/home/u/caf???.java", false},
-        {"/home/u/two\nlines.java", "/home/u/two\nlines.java", true},
-        {"/home/u/-version.java", "/home/u/-version.java", true},
-        // Bytes that are not UTF-8: some read back from CP932 text, some would read as a character.
-        {"/home/u/bad\xff\xfe.java", nullptr, true},
-        {"/home/u/bad\x81\x40.java", nullptr, false},
+        {"/home/u/Hello.java", "/home/u/Hello.java", "/home/u/Hello.java", true, true},
+        {"/home/u/ソース 表.java", "/home/u/ソース 表.java", "/home/u/ソース 表.java", true, true},
+        {"/home/u/café한국.java", "/home/u/café한국.java", "/home/u/caf???.java", false, true},
+        {"/home/u/😀.java", "/home/u/😀.java", "/home/u/?.java", false, true},
+        {"/home/u/two\nlines.java", "/home/u/two\nlines.java", "/home/u/two\nlines.java", true, true},
+        {"/home/u/-version.java", "/home/u/-version.java", "/home/u/-version.java", true, true},
+        // Bytes that are not UTF-8 show as file managers show them, and no character stands for
+        // them, not even one CP932 would make of them.
+        {"/home/u/bad\xff\xfe.java",
+         "/home/u/bad\\xFF\\xFE.java",
+         "/home/u/bad\\xFF\\xFE.java",
+         false,
+         false},
+        {"/home/u/bad\x81\x40.java",
+         "/home/u/bad\\x81@.java",
+         "/home/u/bad\\x81@.java",
+         false,
+         false},
+        {"/caf\xe9/a.java", "/caf\\xE9/a.java", "/caf\\xE9/a.java", false, false},
+        // A name that spells an escape is UTF-8 and shown as it is.
+        {"/home/u/a\\xE9.java", "/home/u/a\\xE9.java", "/home/u/a\\xE9.java", true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.native);
         const FilePath path = fp(c.native);
         EXPECT_EQ(FilePath::fromQt(path.toQt()), path);
+        EXPECT_EQ(path.toDisplay().toStdString(), c.shown);
+        EXPECT_EQ(utf8(path.toText()), c.text);
         EXPECT_EQ(path.isText(), c.isText);
-        if (c.text) {
-            EXPECT_EQ(utf8(path.toText()), c.text);
-        }
+        EXPECT_EQ(path.isUtf8(), c.isUtf8);
         if (c.isText) {
             EXPECT_EQ(FilePath::fromText(path.toText()), path);
         }

@@ -4,6 +4,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,14 @@ TEST(Folders, UnsafeTempFoldersAreRefused)
         // Every folder this user can create belongs to this user, not to the one asked for.
         EXPECT_EQ(privateTempDirIn("", base, uid + 1), "");
     }
+}
+
+// A teacher's explanations in the machine's /etc/xdg would change what the tests see: every
+// configuration folder a test reads is one of its own.
+TEST(TestHome, NoConfigurationOfTheMachineReachesATest)
+{
+    const QString root = testenv::root() + "/";
+    for (const QString &dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        EXPECT_TRUE(dir.startsWith(root)) << dir.toStdString();
 }

@@ -131,6 +131,35 @@ TEST(RegistryData, DamagedTextKeepsWhatCanBeRead)
     }
 }
 
+// A store grown large opens and closes in the time it takes to pass over its bytes: a key the
+// program never reads is written back with its own lines, which read as they did.
+TEST(RegistryData, AKeyNotReadIsWrittenWithItsOwnLinesAndReadsTheSame)
+{
+    const std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n; a teacher's note\r\n"
+                             "\"A\"=\"1\"\r\nnot a value\r\n\r\n\"B\"=dword:00000002\r\n\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\Mine]\n\"X\"=dword:00000001\n"
+                             "[HKEY_CURRENT_USER\\B\n\"Lost\"=dword:00000003\n"
+                             "[HKEY_CURRENT_USER\\other]\n  \"A\"=\"3\"";
+    RegistryData data = RegistryData::parse(bytes(text));
+    data.create(Hive::CurrentUser, "Mine").values["Y"] = 2;
+    const QByteArray written = data.serialize();
+    EXPECT_EQ(written,
+              "REGEDIT4\n\n"
+              "[HKEY_CURRENT_USER\\Mine]\n\"X\"=dword:00000001\n\"Y\"=dword:00000002\n\n"
+              "[HKEY_CURRENT_USER\\Other]\n; a teacher's note\r\n\"A\"=\"1\"\r\nnot a value\r\n"
+              "\r\n\"B\"=dword:00000002\r\n  \"A\"=\"3\"\n\n");
+    // Written again and again, the text neither grows nor changes.
+    EXPECT_EQ(RegistryData::parse(written).serialize(), written);
+    // The later section's value wins, as when every line was read at once.
+    for (RegistryData read : {RegistryData::parse(bytes(text)), RegistryData::parse(written)}) {
+        ASSERT_NE(read.find(Hive::CurrentUser, "OTHER"), nullptr);
+        EXPECT_EQ(read.find(Hive::CurrentUser, "OTHER")->values,
+                  (std::map<std::string, RegistryData::Value, platform::RegistryNameLess>{
+                      {"A", QString("3")}, {"B", 2}}));
+        EXPECT_FALSE(read.exists(Hive::CurrentUser, "B"));
+    }
+}
+
 TEST(RegistryData, ValuesOfAnUnreadableSectionAreNotGivenToAnotherKey)
 {
     const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"InA\"=dword:00000001\n"

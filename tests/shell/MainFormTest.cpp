@@ -1,6 +1,7 @@
 #include "tests/support/MainFormFixture.h"
 
 #include "integration/JdkSearch.h"
+#include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 
@@ -462,6 +463,24 @@ TEST_F(MainFormTest, PageKeysGoRoundThePagesAsATabClickDoes)
     }
     // No tab character went into any page.
     EXPECT_EQ(form->pages().PageLines(1), std::vector<std::string>{"one"});
+}
+
+TEST_F(MainFormTest, ANameThatIsNotUtf8IsShownWithItsBytesAndKeptAsItIs)
+{
+    // As file managers show it: the byte that is no character as "\\xE9"; a tab shows "&".
+    const platform::FilePath file = path("R&D caf\xE9.java");
+    ASSERT_FALSE(platform::files::replaceContent(file, "class A {}\r\n"));
+    form->files().OpenFileIntoPage(file);
+    EXPECT_EQ(form->pages().CurrentFile(), file);
+    EXPECT_EQ(tabCaption(0), "R&&D caf\\xE9.java");
+    EXPECT_EQ(caption(), "Quorva - " + home.toStdString() + "/R&D caf\\xE9.java [ メイン ]");
+    EXPECT_EQ(panel(3), home.toStdString() + "/R&D caf\\xE9.java を開きました。");
+
+    dialogs.messageAnswers = {platform::MsgResult::OK};
+    form->files().OpenFileIntoPage(path("gone\xE9.java"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("/gone\\xE9.java"), std::string::npos)
+        << dialogs.messages[0].text;
 }
 
 TEST_F(MainFormTest, UndoGoesOnAfterASaveAndTheMarkFollowsTheSavedText)

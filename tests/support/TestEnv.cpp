@@ -17,12 +17,14 @@ QString root()
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/quorva-test-XXXXXX");
         const QString base = dir->path();
-        for (const char *sub : {"home", "config", "data", "runtime"})
+        for (const char *sub : {"home", "config", "config-dirs", "data", "runtime"})
             QDir(base).mkpath(sub);
         QFile::setPermissions(base + "/runtime",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("QUORVA_HOME", (base + "/home").toUtf8());
         qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+        // The machine's own configuration (a teacher's table in /etc/xdg) stays out of the tests.
+        qputenv("XDG_CONFIG_DIRS", (base + "/config-dirs").toUtf8());
         qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
         qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
     }

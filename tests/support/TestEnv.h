@@ -8,8 +8,9 @@
 #include <ostream>
 #include <string>
 
-// A throwaway home for one test program: QUORVA_HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and
-// XDG_RUNTIME_DIR point into it, so no test reads or writes the user's own files.
+// A throwaway home for one test program: QUORVA_HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS,
+// XDG_DATA_HOME and XDG_RUNTIME_DIR point into it, so no test reads or writes the user's own
+// files, nor reads the machine's configuration.
 namespace testenv {
 
 // Sets up the folders once per process; returns the root.

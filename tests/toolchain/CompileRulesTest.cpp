@@ -35,6 +35,11 @@ TEST(CanCompile, ChecksInOrderAndStopsAtTheFirstFailure)
         {true, "/jdk/bin", "/w/Hello", CompileCheck::NotJavaSource},
         {true, "/jdk/bin", "/w.java/Hello", CompileCheck::NotJavaSource},
         {true, "/jdk/bin", "/w/Hello.java.txt", CompileCheck::NotJavaSource},
+        // javac cannot open a name that is not UTF-8, in the file's name or a folder's.
+        {true, "/jdk/bin", "/w/caf\xe9.java", CompileCheck::NameNotUtf8},
+        {true, "/jdk/bin", "/\x83\x5c/Hello.java", CompileCheck::NameNotUtf8},
+        {true, "/jdk/bin", "/w/café 表.java", CompileCheck::Ready},
+        {true, "/jdk/bin", "/w/caf\xe9.txt", CompileCheck::NotJavaSource},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CanCompile(c.hasLines, fp(c.binDir), fp(c.file), exists), c.expected)
@@ -62,6 +67,11 @@ TEST(CanCompile, ReportsEachFailureWithItsWarning)
         {CompileCheck::NotJavaSource,
          "ファイルエラー",
          "Java ソースファイル以外はコンパイルできません。     "},
+        {CompileCheck::NameNotUtf8,
+         "ファイルエラー",
+         "ファイル名またはフォルダ名に文字として読めないバイトがあるため、javac がこのファイルを"
+         "開けません。     \n\nファイル名 (とフォルダ名) を英字・数字と _ だけの名前にして、"
+         "名前を付けて保存し直してください。"},
     };
     for (const Case &c : cases) {
         ScriptedDialogs dialogs;

@@ -232,7 +232,8 @@ TEST_F(JavaToolchain, AMainFileWhoseNameIsNoClassNameIsNotRun)
     const QString log = testenv::freshDir("terminal") + "/log.txt";
     ScopedEnv terminal("TERMINAL", QByteArray(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh");
     ScopedEnv logEnv("QUORVA_TEST_TERMINAL_LOG", log.toLocal8Bit());
-    for (const char *name : {"-version.java", "class.java", "1st.java", "my-prog.java"}) {
+    for (const char *name :
+         {"-version.java", "class.java", "1st.java", "my-prog.java", "my prog.java", "😀.java"}) {
         SCOPED_TRACE(name);
         const platform::FilePath file = sourceIn("not a class", data("application.java"), name);
         const RunRequest request = applicationRun(file);
@@ -241,7 +242,9 @@ TEST_F(JavaToolchain, AMainFileWhoseNameIsNoClassNameIsNotRun)
         RunProgram(nullptr, request);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].title, "実行エラー");
-        EXPECT_EQ(dialogs.messages[0].text, utf8(NotAClassNameText(file)));
+        EXPECT_EQ(dialogs.messages[0].text, NotAClassNameText(file).toStdString());
+        EXPECT_NE(dialogs.messages[0].text.find("\"" + std::string(name) + "\""), std::string::npos)
+            << "the message names the file as it is";
         EXPECT_EQ(dialogs.messages[0].icon, platform::MsgIcon::Warning);
         EXPECT_FALSE(QFile::exists(log)) << "nothing was run";
         EXPECT_FALSE(QFile::exists(request.BatchPath.toQt()));
@@ -261,7 +264,7 @@ TEST_F(JavaToolchain, AMissingAppletPageStopsTheRun)
     RunProgram(nullptr, request);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "実行エラー");
-    EXPECT_EQ(dialogs.messages[0].text, utf8(MissingHtmlText(request.HtmlFile)));
+    EXPECT_EQ(dialogs.messages[0].text, MissingHtmlText(request.HtmlFile).toStdString());
     EXPECT_FALSE(QFile::exists(request.BatchPath.toQt()));
 }
 

@@ -131,7 +131,7 @@ TEST(RunScript, ShellQuoteEscapesSingleQuotes)
     EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
 }
 
-TEST(RunArgument, ClassOrPageNameUpToTheFirstBlank)
+TEST(RunArgument, TheWholeClassNameOrThePageNameUpToTheFirstBlank)
 {
     struct Case
     {
@@ -142,7 +142,7 @@ TEST(RunArgument, ClassOrPageNameUpToTheFirstBlank)
     };
     const Case cases[] = {
         {false, "/w/Hello.java", "", "Hello"},
-        {false, "/w/My App.java", "", "My"},
+        {false, "/w/My App.java", "", "My App"},
         {false, "/w.d/Hello", "", "Hello"},
         {true, "/w/Hello.java", "/pages/Hello.html", "Hello.html"},
         {true, "/w/Hello.java", "/pages/My Page.html", "My"},
@@ -172,7 +172,7 @@ TEST(IsJavaClassName, IdentifiersThatAreNotReservedWords)
     for (const auto &c : cases)
         EXPECT_EQ(IsJavaClassName(c.name), c.ok) << c.name;
     EXPECT_EQ(
-        utf8(NotAClassNameText(fp("/w/-version.java"))),
+        NotAClassNameText(fp("/w/-version.java")).toStdString(),
         "ファイル名 \"-version.java\" は Java のクラス名にならないため、実行できません。     \n\n"
         "ファイル名はクラス名と同じ名前 (英字で始まり、英数字と _ $ だけのもの) にして、"
         "名前を付けて保存し直してください。");
@@ -180,7 +180,7 @@ TEST(IsJavaClassName, IdentifiersThatAreNotReservedWords)
 
 TEST(RunScript, MissingPageMessage)
 {
-    EXPECT_EQ(utf8(MissingHtmlText(fp("/w/a.html"))),
+    EXPECT_EQ(MissingHtmlText(fp("/w/a.html")).toStdString(),
               "アプレットを実行するのに必要なファイル \n\"/w/a.html\" がありません。     \n\n"
               "ファイルを確認してから再実行してください。");
     EXPECT_EQ(utf8(RunErrorTitle()), "実行エラー");
