@@ -275,6 +275,7 @@ TEST_F(Settings, SavedValuesComeBackInOrder)
                                   fp("/opt/jdk/bin"),
                                   true,
                                   3500,
+                                  2,
                                   384};
     // Saved while maximized: state 2, bounds of the normal window; FontSize from the size box.
     EXPECT_EQ(window.v.windowState, 2);
