@@ -86,21 +86,14 @@ std::vector<std::string> TerminalOptions(const platform::FilePath &terminal,
     std::vector<std::string> options;
     if (!title.empty())
         options = {"-T", title};
-    const std::string both = MonospaceJapaneseFont();
-    const std::string font = both.empty() ? JapaneseTerminalFont() : both;
-    if (!both.empty()) {
-        // One face for every cell: its English characters are exactly half as wide as its
-        // Japanese ones, so neither gets a gap beside it.
-        for (const char *option : {"-fa", "-fd"}) {
-            options.push_back(option);
-            options.push_back(pattern(both));
-        }
-        options.push_back("-fs");
-        options.push_back("12");
-    } else if (!font.empty()) {
-        // The Japanese font for the double-width characters only: as the main font its full
-        // width would become the width of every cell. The main font is a monospace one for
-        // English, since in a Japanese locale fontconfig's "monospace" is a Japanese font.
+    // The Japanese face is one whose characters are exactly two English cells wide where there
+    // is one, so that they fill their cells. It serves the double-width characters only: xterm
+    // takes the main face's widest glyph as the width of every cell, so a Japanese main face
+    // would put a gap beside every English character. The main face is a monospace one for
+    // English, since in a Japanese locale fontconfig's "monospace" is a Japanese font.
+    const std::string even = MonospaceJapaneseFont();
+    const std::string font = even.empty() ? JapaneseTerminalFont() : even;
+    if (!font.empty()) {
         for (const std::string &option : {std::string("-fa"),
                                           std::string("monospace:lang=en"),
                                           std::string("-fd"),

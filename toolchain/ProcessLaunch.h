@@ -31,8 +31,8 @@ std::vector<std::string> TerminalOptions(const platform::FilePath &terminal,
 std::string JapaneseTerminalFont();
 
 // The family of an installed font that is monospace for English and Japanese alike (UTF-8): a
-// Japanese character exactly two English ones wide, so that one face draws both without gaps;
-// the editor's font when it is such a font. Empty when there is none.
+// Japanese character exactly two English ones wide, so that its Japanese characters fill a
+// terminal's double cells; the editor's font when it is such a font. Empty when there is none.
 std::string MonospaceJapaneseFont();
 
 // The message and title for a run without any terminal, naming what was tried.

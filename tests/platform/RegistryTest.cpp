@@ -355,10 +355,13 @@ TEST_F(RegistryFile, AFailedWriteNamesTheFileAndTheReasonAndLeavesTheOldFileWhol
     if (faults::isSuperuser()) {
         said = faults::asNobody(write);
     } else {
+        // The file read-only too: a writable file in a read-only folder is written in place.
+        QFile::setPermissions(path, QFile::ReadOwner);
         QFile::setPermissions(dir + "/quorva", QFile::ReadOwner | QFile::ExeOwner);
         said = write();
         QFile::setPermissions(dir + "/quorva",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
     EXPECT_EQ(utf8(said),
               "設定ファイル " + path.toStdString()

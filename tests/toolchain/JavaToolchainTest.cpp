@@ -336,7 +336,7 @@ TEST(Terminal, FindsTheTerminalNamedInTheEnvironment)
     EXPECT_EQ(InterpreterPrefix(), (std::vector<std::string>{fake.toStdString(), "-e", "/bin/sh"}));
 }
 
-TEST(Terminal, XtermGetsOneFaceForEnglishAndJapaneseInUtf8AndTheProgramsNameAsItsTitle)
+TEST(Terminal, XtermGetsAnEvenlyWideJapaneseFaceBesideAnEnglishOneInUtf8AndTheProgramsNameAsItsTitle)
 {
     const QString bin = testenv::freshDir("terminals");
     const QString fake = QString(QUORVA_TEST_DATA_DIR) + "/toolchain/fake-terminal.sh";
@@ -348,7 +348,8 @@ TEST(Terminal, XtermGetsOneFaceForEnglishAndJapaneseInUtf8AndTheProgramsNameAsIt
 
     if (!QFontDatabase::hasFamily("IPAGothic"))
         GTEST_SKIP() << "the IPA Gothic font is not installed (fonts-ipafont-gothic)";
-    // IPA Gothic draws English in half the width of Japanese: one face for both.
+    // IPA Gothic's Japanese characters are two English cells wide: it draws them. English keeps
+    // a face of its own, since xterm's cells are as wide as the main face's widest glyph.
     const std::string font = MonospaceJapaneseFont();
     ASSERT_FALSE(font.empty());
     EXPECT_EQ(QFontInfo(QFont(platform::toQt(font))).family(),
@@ -359,7 +360,7 @@ TEST(Terminal, XtermGetsOneFaceForEnglishAndJapaneseInUtf8AndTheProgramsNameAsIt
     const std::string xterm = platform::fromQt(bin) + "/xterm";
     const std::string konsole = platform::fromQt(other) + "/x-terminal-emulator";
     const std::vector<std::string> xtermOptions
-        = {"-fa", font, "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"};
+        = {"-fa", "monospace:lang=en", "-fd", font, "-fs", "12", "-en", "UTF-8", "-e", "/bin/sh"};
     const auto with = [](std::vector<std::string> head, const std::vector<std::string> &tail) {
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
