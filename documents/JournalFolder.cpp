@@ -96,39 +96,20 @@ public:
         const int fd = ::openat(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return errno;
-        const auto done = [&](int error) {
-            ::close(fd);
-            return error;
-        };
-        struct stat st
-        {};
-        if (::fstat(fd, &st) != 0)
-            return done(errno);
-        if (S_ISDIR(st.st_mode))
-            return done(EISDIR);
-        if (!S_ISREG(st.st_mode))
-            return done(EINVAL);
         // Far more than a page's text (a page opens files of at most 64 MB): a runaway file is
         // refused before it takes the memory.
-        constexpr std::size_t kLimit = std::size_t(1) << 30;
-        if (std::size_t(st.st_size) > kLimit)
-            return done(EFBIG);
-        bytes.clear();
-        bytes.reserve(std::size_t(st.st_size));
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return done(errno);
-            if (n == 0)
-                break;
-            if (bytes.size() + std::size_t(n) > kLimit)
-                return done(EFBIG);
-            bytes.append(buffer, std::size_t(n));
+        const auto failure = platform::files::readOpenFile(fd, bytes, std::size_t(1) << 30);
+        ::close(fd);
+        if (!failure)
+            return 0;
+        switch (failure->step) {
+        case platform::files::Failure::Step::NotAFile:
+            return EINVAL;
+        case platform::files::Failure::Step::TooLarge:
+            return EFBIG;
+        default:
+            return failure->error;
         }
-        return done(0);
     }
 
     // Replaces the file `name` with `parts` one after the other, either whole or not at all: a

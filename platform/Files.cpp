@@ -179,16 +179,11 @@ std::vector<std::string> folderEntries(const FilePath &folder)
     return names;
 }
 
-std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std::size_t limit)
+std::optional<Failure> readOpenFile(int fd, std::string &bytes, std::size_t limit)
 {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes; a terminal
-    // would become the controlling one.
-    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return Failure{Failure::Step::Open, errno};
     struct stat st
     {};
-    if (::fstat(fd.get(), &st) != 0)
+    if (::fstat(fd, &st) != 0)
         return Failure{Failure::Step::Open, errno};
     if (S_ISDIR(st.st_mode))
         return Failure{Failure::Step::Open, EISDIR};
@@ -206,7 +201,7 @@ std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std
     for (;;) {
         // One byte past the limit tells a file that grew beyond it while it was read.
         const std::size_t room = limit - std::min(limit, bytes.size());
-        const ssize_t n = ::read(fd.get(), buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -220,6 +215,16 @@ std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std
         }
         bytes.append(buffer, std::size_t(n));
     }
+}
+
+std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std::size_t limit)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes; a terminal
+    // would become the controlling one.
+    Descriptor fd(::open(local(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return Failure{Failure::Step::Open, errno};
+    return readOpenFile(fd.get(), bytes, limit);
 }
 
 std::string sizeText(std::uint64_t bytes)

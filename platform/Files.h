@@ -48,6 +48,9 @@ std::vector<std::string> folderEntries(const FilePath &folder);
 // being read, even one that would block at opening) and never takes more memory than the limit,
 // also when the file grows while it is read.
 std::optional<Failure> readContent(const FilePath &name, std::string &bytes, std::size_t limit);
+// The same for a file its caller opened (without waiting: O_NONBLOCK), for a reader that opens
+// its files relative to a folder it holds. The descriptor stays the caller's.
+std::optional<Failure> readOpenFile(int fd, std::string &bytes, std::size_t limit);
 // The last `limit` bytes of a regular file (all of a shorter one); empty when it cannot be read.
 std::string readTail(const FilePath &name, std::size_t limit);
 
