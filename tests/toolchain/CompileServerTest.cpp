@@ -334,28 +334,44 @@ TEST_F(CompileServerTest, EndsWhenItsInputEndsAndWhenIdle)
     EXPECT_EQ(again->exitCode, 0);
 }
 
+// The window with the test's JDK and a page of one-mistake lines, as its tests all begin.
 class WarmCompileWindow : public MainFormFixture
-{};
-
-TEST_F(WarmCompileWindow, TheToolMenuItemChoosesTheServerAndThePaneReadsTheSame)
 {
-    const platform::FilePath jdk = testenv::jdkBinDir();
-    if (jdk.isEmpty())
-        GTEST_SKIP() << "no JDK";
-    if (!CompileServer::DefaultLaunch(jdk))
-        GTEST_SKIP() << "the compile server's jar was not built";
-    form->environment().setBinDir(jdk);
-    const platform::FilePath source = path("Mistakes.java");
-    testenv::writeFile(source.toQt(),
-                       testenv::readFile(QString(QUORVA_TEST_DATA_DIR)
-                                         + "/toolchain/warm/Mistakes.java"));
-    form->files().OpenFileIntoPage(source);
-    const auto paneItems = [this] {
+protected:
+    void SetUp() override
+    {
+        jdk = testenv::jdkBinDir();
+        if (jdk.isEmpty())
+            GTEST_SKIP() << "no JDK";
+        if (!CompileServer::DefaultLaunch(jdk))
+            GTEST_SKIP() << "the compile server's jar was not built";
+        MainFormFixture::SetUp();
+    }
+
+    void openMistakes()
+    {
+        form->environment().setBinDir(jdk);
+        const platform::FilePath source = path("Mistakes.java");
+        testenv::writeFile(source.toQt(),
+                           testenv::readFile(QString(QUORVA_TEST_DATA_DIR)
+                                             + "/toolchain/warm/Mistakes.java"));
+        form->files().OpenFileIntoPage(source);
+    }
+
+    QStringList paneItems() const
+    {
         QStringList items;
         for (int i = 0; i < form->CompileListBox->count(); ++i)
             items << form->CompileListBox->item(i)->text();
         return items;
-    };
+    }
+
+    platform::FilePath jdk;
+};
+
+TEST_F(WarmCompileWindow, TheToolMenuItemChoosesTheServerAndThePaneReadsTheSame)
+{
+    openMistakes();
 
     ASSERT_TRUE(form->ToolMenuWarm->isChecked());
     form->java().ToolMenuCompileClick();
@@ -376,23 +392,7 @@ TEST_F(WarmCompileWindow, TheToolMenuItemChoosesTheServerAndThePaneReadsTheSame)
 
 TEST_F(WarmCompileWindow, WhileTheServerIsDownTheStatusBarSaysJavacCompiles)
 {
-    const platform::FilePath jdk = testenv::jdkBinDir();
-    if (jdk.isEmpty())
-        GTEST_SKIP() << "no JDK";
-    if (!CompileServer::DefaultLaunch(jdk))
-        GTEST_SKIP() << "the compile server's jar was not built";
-    form->environment().setBinDir(jdk);
-    const platform::FilePath source = path("Mistakes.java");
-    testenv::writeFile(source.toQt(),
-                       testenv::readFile(QString(QUORVA_TEST_DATA_DIR)
-                                         + "/toolchain/warm/Mistakes.java"));
-    form->files().OpenFileIntoPage(source);
-    const auto paneItems = [this] {
-        QStringList items;
-        for (int i = 0; i < form->CompileListBox->count(); ++i)
-            items << form->CompileListBox->item(i)->text();
-        return items;
-    };
+    openMistakes();
     form->java().ToolMenuCompileClick();
     const QStringList warm = paneItems();
     ASSERT_NE(form->java().compileServer()->Pid(), 0);
@@ -452,18 +452,8 @@ TEST_F(WarmStartWindow, TheServerStartsOnItsOwnOnceTheWindowIsUp)
 
 TEST_F(WarmCompileWindow, TheToolMenusLanguageIsJavacsWithTheServerAndWithout)
 {
-    const platform::FilePath jdk = testenv::jdkBinDir();
-    if (jdk.isEmpty())
-        GTEST_SKIP() << "no JDK";
-    if (!CompileServer::DefaultLaunch(jdk))
-        GTEST_SKIP() << "the compile server's jar was not built";
     ScopedEnv locale("LC_ALL", "C.UTF-8"); // a system whose javac speaks English
-    form->environment().setBinDir(jdk);
-    const platform::FilePath source = path("Mistakes.java");
-    testenv::writeFile(source.toQt(),
-                       testenv::readFile(QString(QUORVA_TEST_DATA_DIR)
-                                         + "/toolchain/warm/Mistakes.java"));
-    form->files().OpenFileIntoPage(source);
+    openMistakes();
     struct Case
     {
         QAction *item;
