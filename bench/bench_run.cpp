@@ -28,28 +28,38 @@ void write(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Compiles `source` as Spin.java into `folder` with the JDK of the javac on PATH; its java, or
+// empty when there is no javac.
+QString compileSpin(const QString &folder, const QByteArray &source)
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    if (javac.isEmpty())
+        return {};
+    write(folder + "/Spin.java", source);
+    QProcess compile;
+    compile.start(javac, {"-d", folder, folder + "/Spin.java"});
+    compile.waitForFinished(-1);
+    return QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath() + "/java";
+}
+
 // Stop pressed while a program spins in an endless loop, having started another program: the
 // time from reading its record to the whole process group having ended.
 void BM_StopToProgramGone(benchmark::State &state)
 {
-    const QString javac = QStandardPaths::findExecutable("javac");
-    if (javac.isEmpty()) {
+    QTemporaryDir dir;
+    const QString java
+        = compileSpin(dir.path(),
+                      "class Spin {\n"
+                      "  public static void main(String[] a) throws Exception {\n"
+                      "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\n"
+                      "    System.out.println(\"spinning\");\n"
+                      "    long n = 0; while (true) n++;\n"
+                      "  }\n"
+                      "}\n");
+    if (java.isEmpty()) {
         state.SkipWithError("no javac");
         return;
     }
-    const QString java = QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath() + "/java";
-    QTemporaryDir dir;
-    write(dir.path() + "/Spin.java",
-          "class Spin {\n"
-          "  public static void main(String[] a) throws Exception {\n"
-          "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\n"
-          "    System.out.println(\"spinning\");\n"
-          "    long n = 0; while (true) n++;\n"
-          "  }\n"
-          "}\n");
-    QProcess compile;
-    compile.start(javac, {"-d", dir.path(), dir.path() + "/Spin.java"});
-    compile.waitForFinished(-1);
     const QString record = dir.path() + "/run.pid";
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,26 +98,22 @@ BENCHMARK(BM_StopToProgramGone)->Unit(benchmark::kMillisecond)->Iterations(10)->
 // end, which comes only once every process below it has ended and been reaped.
 void BM_StopToEveryDescendantGone(benchmark::State &state)
 {
-    const QString javac = QStandardPaths::findExecutable("javac");
     const QString launcher = platform::process::launcherPath().toQt();
-    if (javac.isEmpty() || !QFile::exists(launcher)) {
+    QTemporaryDir dir;
+    const QString java = compileSpin(
+        dir.path(),
+        "class Spin {\n"
+        "  public static void main(String[] a) throws Exception {\n"
+        "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\n"
+        "    Process left = new ProcessBuilder(\"setsid\", \"sleep\", \"600\").start();\n"
+        "    System.out.println(left.pid());\n"
+        "    long n = 0; while (true) n++;\n"
+        "  }\n"
+        "}\n");
+    if (java.isEmpty() || !QFile::exists(launcher)) {
         state.SkipWithError("no javac or no launcher");
         return;
     }
-    const QString java = QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath() + "/java";
-    QTemporaryDir dir;
-    write(dir.path() + "/Spin.java",
-          "class Spin {\n"
-          "  public static void main(String[] a) throws Exception {\n"
-          "    new ProcessBuilder(\"sleep\", \"600\").inheritIO().start();\n"
-          "    Process left = new ProcessBuilder(\"setsid\", \"sleep\", \"600\").start();\n"
-          "    System.out.println(left.pid());\n"
-          "    long n = 0; while (true) n++;\n"
-          "  }\n"
-          "}\n");
-    QProcess compile;
-    compile.start(javac, {"-d", dir.path(), dir.path() + "/Spin.java"});
-    compile.waitForFinished(-1);
     const QString record = dir.path() + "/run.pid";
     for (auto _ : state) {
         state.PauseTiming();
