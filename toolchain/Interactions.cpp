@@ -152,6 +152,7 @@ void Interactions::Kill()
     process->deleteLater();
     m_greeted = false;
     m_buffer.clear();
+    m_file.clear();
     m_identity.clear();
 }
 
@@ -290,10 +291,14 @@ void Interactions::ReadAnswers()
         InteractionAnswer &answer = m_pending.front().answer;
         InteractionEvent event;
         if (kind == u"END") {
+            m_file.clear();
             Pending done = std::move(m_pending.front());
             m_pending.pop_front();
             if (done.done)
                 done.done(done.answer);
+            continue;
+        } else if (kind == u"FILE") {
+            m_file = field(line, 1);
             continue;
         } else if (kind == u"INCOMPLETE") {
             answer.incomplete = true;
@@ -344,6 +349,7 @@ void Interactions::ReadAnswers()
         } else {
             continue; // a kind of a later helper
         }
+        event.file = m_file;
         answer.events.push_back(std::move(event));
     }
 }

@@ -24,8 +24,8 @@ class QProcess;
 // EVAL and RESET is answered by lines, then "END": "INCOMPLETE"; "VALUE" name type value;
 // "DECLARED" kind name unresolved replaced; "DIAG" error|warning line column message;
 // "EXCEPTION" class message trace; "UNRESOLVED" name unresolved; "OUT" text; "ERR" text;
-// "LIMITED"; "STOPPED"; "ENDED"; "FAILED" reason. The full description heads
-// QuorvaInteractionsEngine.java.
+// "LIMITED"; "STOPPED"; "ENDED"; "FAILED" reason; "FILE" name (a reset's events from a
+// learner's source file follow). The full description heads QuorvaInteractionsEngine.java.
 //
 // The snippets run in a second JVM the helper starts (JShell's JDI engine), so that Stop ends a
 // runaway input and keeps the state. Both run under Quorva's launcher (quorva-run), which ends
@@ -64,6 +64,10 @@ struct InteractionEvent
     int line = 0;          // Diagnostic: from 1 in the input sent; 0 when it has no place
     int column = 0;        // Diagnostic: from 1, in UTF-16 units as QString counts
     bool replaced = false; // Declared: it took the place of an earlier declaration
+    // A reset's events come from declaring the learner's classes of the unnamed package (which
+    // snippets cannot name from the class path) from their sources: the file's name, and a
+    // diagnostic's place is in that file. Empty for an input's events.
+    QString file;
 
     bool operator==(const InteractionEvent &) const = default;
 };
@@ -106,7 +110,10 @@ public:
 
     // A new, empty state with `classPath` (the folders of the learner's classes) on the JDK in
     // `binDir`: the helper is started when none runs for that JDK and those options, else only
-    // its state is made again. `done` gets the answer, from the event loop.
+    // its state is made again. The classes of the unnamed package in the folders' sources that
+    // compiled (a class file beside, no older) are declared from their sources (windows-31j):
+    // the answer's Declared events, with their file. `done` gets the answer, from the event
+    // loop.
     void Reset(const platform::FilePath &binDir,
                const std::vector<platform::FilePath> &classPath,
                Done done = {});
@@ -152,6 +159,7 @@ private:
     bool m_everStarted = false; // a helper ran for the state the learner built
     std::string m_buffer;
     std::deque<Pending> m_pending;
+    QString m_file; // of the events being read, in a reset's answer
 };
 
 // The text the explanations table is matched against for an event: for a diagnostic, as for

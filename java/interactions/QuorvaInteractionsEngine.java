@@ -47,7 +47,9 @@ import jdk.jshell.VarSnippet;
 //             "QI0" reason    this JVM cannot evaluate (no JShell); the helper then ends
 //   request   "EVAL" source   evaluates the source: one snippet or several, on one line or more
 //             "RESET" path    drops every declaration for a new state whose class path is
-//                             `path` (the system's path separator between entries; empty: none)
+//                             `path` (the system's path separator between entries; empty: none).
+//                             Snippets cannot name classes of the unnamed package, so those of
+//                             the folders' sources that compiled are declared from the sources.
 //             "STOP"          stops the input being evaluated; it has no answer of its own, the
 //                             evaluation's answer says STOPPED. Ignored when nothing runs.
 //   answer    to EVAL and RESET, lines of these kinds in the order things happened, then "END":
@@ -79,6 +81,10 @@ import jdk.jshell.VarSnippet;
 //                                           a new state with the same class path took its place
 //             "FAILED" reason               the state could not be made again; the next RESET
 //                                           tries again
+//             "FILE" name                   (RESET) the events after it, up to the next FILE,
+//                                           come from declaring the learner's source file `name`
+//                                           (its declarations, and its errors at their place in
+//                                           it)
 // The snippets after one that was stopped, limited or ended are not evaluated. The helper ends
 // when its input ends (Quorva ended, however it ended), and the snippets' JVM with it.
 public final class QuorvaInteractionsEngine {
@@ -95,6 +101,8 @@ public final class QuorvaInteractionsEngine {
     private static long evaluation;      // under lock: counts the snippets evaluated
     private static boolean stateEnded;   // under lock: the state's JVM ended
     private static String classPath = "";
+    // The largest learner's source declared from its file, as Quorva's editor holds at most.
+    private static final long kSourceLimit = 64L << 20;
     private static boolean fresh; // nothing was evaluated in the state yet
     private static long outputLimit;
     private static int heapMegabytes;
@@ -152,6 +160,8 @@ public final class QuorvaInteractionsEngine {
                     classPath = wanted;
                     reason = newState();
                 }
+                if (reason == null)
+                    loadClasses();
                 flushOutput();
                 if (reason != null)
                     send("FAILED", reason);
@@ -316,6 +326,77 @@ public final class QuorvaInteractionsEngine {
         return null;
     }
 
+    // Snippets cannot name a class of the unnamed package (JShell's own are in a package), where
+    // a learner's classes mostly are: so each such class, in a source file of a class path folder
+    // with its class file beside it no older than it (it compiled), is declared from its source,
+    // as javac read it (windows-31j). Classes in packages come through the class path itself.
+    private static void loadClasses() throws IOException {
+        final JShell shell;
+        synchronized (lock) {
+            shell = state;
+        }
+        final java.util.regex.Pattern named =
+            java.util.regex.Pattern.compile("(?m)^\\s*package\\s+[\\w.]+\\s*;");
+        for (String entry : classPath.split(java.io.File.pathSeparator)) {
+            final java.io.File[] files = entry.isEmpty() ? null : new java.io.File(entry).listFiles();
+            if (files == null)
+                continue;
+            java.util.Arrays.sort(files);
+            for (java.io.File file : files) {
+                final String name = file.getName();
+                final java.io.File compiled =
+                    new java.io.File(entry, name.replaceFirst("\\.java$", ".class"));
+                // isFile(): no FIFO or device, whose reading could wait for ever.
+                if (!name.endsWith(".java") || !file.isFile() || file.length() > kSourceLimit
+                    || !compiled.isFile() || compiled.lastModified() < file.lastModified())
+                    continue;
+                final String text;
+                try {
+                    text = new String(java.nio.file.Files.readAllBytes(file.toPath()),
+                                      java.nio.charset.Charset.forName("windows-31j"));
+                } catch (IOException | RuntimeException e) {
+                    continue;
+                }
+                if (named.matcher(text).find())
+                    continue;
+                send("FILE", name);
+                final List<String> snippets = new ArrayList<>();
+                final List<Integer> starts = new ArrayList<>();
+                split(shell.sourceCodeAnalysis(), text, snippets, starts);
+                for (int i = 0; i < snippets.size(); i++) {
+                    final List<SnippetEvent> events = shell.eval(snippets.get(i));
+                    for (SnippetEvent event : events) {
+                        if (event.causeSnippet() == null)
+                            answerEvent(shell, events, event, text, starts.get(i), false);
+                    }
+                }
+                flushOutput();
+            }
+        }
+    }
+
+    // Splits `source` into its snippets and where each begins; false when the last is unfinished.
+    private static boolean split(SourceCodeAnalysis analysis, String source, List<String> snippets,
+                                 List<Integer> starts) {
+        String rest = source;
+        while (!rest.trim().isEmpty()) {
+            final SourceCodeAnalysis.CompletionInfo info = analysis.analyzeCompletion(rest);
+            final SourceCodeAnalysis.Completeness completeness = info.completeness();
+            if (completeness == SourceCodeAnalysis.Completeness.DEFINITELY_INCOMPLETE
+                || (completeness == SourceCodeAnalysis.Completeness.CONSIDERED_INCOMPLETE
+                    && !source.endsWith("\n")))
+                return false;
+            if (completeness == SourceCodeAnalysis.Completeness.EMPTY)
+                break;
+            final int consumed = source.length() - rest.length();
+            final boolean unknown = completeness == SourceCodeAnalysis.Completeness.UNKNOWN;
+            snippets.add(unknown ? rest : info.source());
+            starts.add(consumed); // the snippet keeps the blanks and comments before it
+            rest = unknown ? "" : info.remaining();
+        }
+        return true;
+    }
+
     private static void evaluate(String source) throws IOException {
         boolean ended;
         synchronized (lock) {
@@ -338,30 +419,13 @@ public final class QuorvaInteractionsEngine {
             send("FAILED", "no state");
             return;
         }
-        final SourceCodeAnalysis analysis = shell.sourceCodeAnalysis();
         // Nothing is evaluated unless every snippet is complete: the learner goes on typing.
         final List<String> snippets = new ArrayList<>();
         final List<Integer> starts = new ArrayList<>();
-        String rest = source;
-        while (!rest.trim().isEmpty()) {
-            final SourceCodeAnalysis.CompletionInfo info = analysis.analyzeCompletion(rest);
-            final SourceCodeAnalysis.Completeness completeness = info.completeness();
-            if (completeness == SourceCodeAnalysis.Completeness.DEFINITELY_INCOMPLETE
-                || (completeness == SourceCodeAnalysis.Completeness.CONSIDERED_INCOMPLETE
-                    && !source.endsWith("\n"))) {
-                flushOutput();
-                send("INCOMPLETE");
-                return;
-            }
-            if (completeness == SourceCodeAnalysis.Completeness.EMPTY)
-                break;
-            final int consumed = source.length() - rest.length();
-            final String snippet = completeness == SourceCodeAnalysis.Completeness.UNKNOWN
-                                       ? rest
-                                       : info.source();
-            snippets.add(snippet);
-            starts.add(consumed); // the snippet keeps the blanks and comments before it
-            rest = completeness == SourceCodeAnalysis.Completeness.UNKNOWN ? "" : info.remaining();
+        if (!split(shell.sourceCodeAnalysis(), source, snippets, starts)) {
+            flushOutput();
+            send("INCOMPLETE");
+            return;
         }
         fresh = false;
         for (int i = 0; i < snippets.size(); i++) {
@@ -414,7 +478,7 @@ public final class QuorvaInteractionsEngine {
         for (SnippetEvent event : events) {
             if (event.causeSnippet() != null)
                 continue; // another snippet's change, caused by this one
-            answerEvent(shell, events, event, source, start);
+            answerEvent(shell, events, event, source, start, true);
         }
         if (stopped && !limited)
             send("STOPPED");
@@ -428,11 +492,15 @@ public final class QuorvaInteractionsEngine {
         return !(limited || stopped || ended);
     }
 
+    // `warnings`: javac's and JShell's warnings too, not only errors.
     private static void answerEvent(JShell shell, List<SnippetEvent> events, SnippetEvent event,
-                                    String source, int start) throws IOException {
+                                    String source, int start, boolean warnings)
+        throws IOException {
         final Snippet snippet = event.snippet();
         for (Diag diag : (Iterable<Diag>) shell.diagnostics(snippet)::iterator) {
-            final long position = diag.getStartPosition();
+            if (!warnings && !diag.isError())
+                continue;
+            final long position = diag.getPosition(); // where javac puts its caret
             int line = 0;
             int column = 0;
             if (position >= 0 && start + position <= source.length()) {

@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <csignal>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <set>
 
@@ -349,8 +351,17 @@ TEST_F(InteractionsTest, TheLearnersClassesAreUsedAndAResetForgetsEveryDeclarati
     const InteractionAnswer unknown = ask(interactions, "new Account(100)");
     ASSERT_EQ(only(unknown, Kind::Diagnostic).size(), 1u) << "not on the class path yet";
 
+    // Beside it: a source that did not compile, and a FIFO named as one that did.
+    testenv::writeFile(folder + "/Draft.java", "public class Draft { int x = ; }\r\n");
+    testenv::writeFile(folder + "/Fifo.class", "");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/Fifo.java").constData(), 0600), 0);
+
     const InteractionAnswer made = reset(interactions, binDir, {platform::FilePath::fromQt(folder)});
     EXPECT_FALSE(made.failed()) << made.failure.toStdString();
+    ASSERT_EQ(made.events.size(), 1u) << "only the classes that compiled are declared";
+    EXPECT_EQ(made.events[0].kind, Kind::Declared);
+    EXPECT_EQ(made.events[0].name, "Account");
+    EXPECT_EQ(made.events[0].file, "Account.java");
     const InteractionEvent deposited = value(ask(interactions, "new Account(100).deposit(50)"));
     EXPECT_EQ(deposited.type, "int");
     EXPECT_EQ(deposited.text, "150");
