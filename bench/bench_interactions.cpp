@@ -59,9 +59,8 @@ std::optional<toolchain::InteractionAnswer> ask(toolchain::Interactions &interac
 
 bool reset(toolchain::Interactions &interactions, const platform::FilePath &bin)
 {
-    const auto answer = waitFor([&](toolchain::Interactions::Done done) {
-        interactions.Reset(bin, {}, std::move(done));
-    });
+    const auto answer = waitFor(
+        [&](toolchain::Interactions::Done done) { interactions.Reset(bin, {}, std::move(done)); });
     return answer && !answer->failed();
 }
 

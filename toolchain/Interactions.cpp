@@ -156,12 +156,12 @@ void Interactions::Kill()
     m_identity.clear();
 }
 
-bool Interactions::EnsureRunning(const Done &done)
+bool Interactions::EnsureRunning(const Done &done, bool anew)
 {
     std::string identity = m_binDir.native();
     for (const std::string &option : m_jvmOptions)
         identity += '\n' + option;
-    if (m_process && m_identity == identity)
+    if (m_process && (m_identity == identity || !anew))
         return true;
     if (identity == m_noJShell) {
         FailLater(done, m_noJShellReason);
@@ -181,10 +181,12 @@ bool Interactions::EnsureRunning(const Done &done)
     m_process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] { ReadAnswers(); });
     QObject::connect(m_process.get(), &QProcess::finished, [this] { HelperEnded(); });
-    QObject::connect(m_process.get(), &QProcess::errorOccurred, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            HelperEnded();
-    });
+    QObject::connect(m_process.get(),
+                     &QProcess::errorOccurred,
+                     [this](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             HelperEnded();
+                     });
     m_identity = identity;
     m_process->start();
     if (!m_process) { // it failed at once
@@ -220,7 +222,7 @@ void Interactions::Reset(const platform::FilePath &binDir,
     }
     m_binDir = binDir;
     m_classPath = classPath;
-    if (!EnsureRunning(done))
+    if (!EnsureRunning(done, true))
         return;
     Send(QStringLiteral("RESET\t") + escaped(entries.join(u':')));
     m_pending.push_back({std::move(done), {}});
@@ -233,7 +235,7 @@ void Interactions::Evaluate(const QString &source, Done done)
         return;
     }
     const bool lost = m_everStarted && !m_process;
-    if (!EnsureRunning(done))
+    if (!EnsureRunning(done, false))
         return;
     if (lost && !m_classPath.empty()) {
         // The new helper's state gets the class path the lost one had.
@@ -274,8 +276,9 @@ void Interactions::ReadAnswers()
             if (kind == u"QI0") {
                 // This JDK cannot evaluate: not tried again until another is chosen.
                 m_noJShell = m_identity;
-                m_noJShellReason = QStringLiteral("この JDK (%1) では Java の対話実行 (JShell) が"
-                                                  "使えません。Java 9 以降の JDK を選んでください。")
+                m_noJShellReason = QStringLiteral(
+                                       "この JDK (%1) では Java の対話実行 (JShell) が"
+                                       "使えません。Java 9 以降の JDK を選んでください。")
                                        .arg(field(line, 1));
                 const QString reason = m_noJShellReason;
                 Kill();

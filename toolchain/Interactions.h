@@ -24,8 +24,8 @@ class QProcess;
 // EVAL and RESET is answered by lines, then "END": "INCOMPLETE"; "VALUE" name type value;
 // "DECLARED" kind name unresolved replaced; "DIAG" error|warning line column message;
 // "EXCEPTION" class message trace; "UNRESOLVED" name unresolved; "OUT" text; "ERR" text;
-// "LIMITED"; "STOPPED"; "ENDED"; "FAILED" reason; "FILE" name (a reset's events from a
-// learner's source file follow). The full description heads QuorvaInteractionsEngine.java.
+// "LIMITED"; "STOPPED"; "ENDED"; "FAILED" reason; "FILE" name (events from declaring a learner's
+// source file follow; "" for the input's again). The full description heads QuorvaInteractionsEngine.java.
 //
 // The snippets run in a second JVM the helper starts (JShell's JDI engine), so that Stop ends a
 // runaway input and keeps the state. Both run under Quorva's launcher (quorva-run), which ends
@@ -64,9 +64,9 @@ struct InteractionEvent
     int line = 0;          // Diagnostic: from 1 in the input sent; 0 when it has no place
     int column = 0;        // Diagnostic: from 1, in UTF-16 units as QString counts
     bool replaced = false; // Declared: it took the place of an earlier declaration
-    // A reset's events come from declaring the learner's classes of the unnamed package (which
-    // snippets cannot name from the class path) from their sources: the file's name, and a
-    // diagnostic's place is in that file. Empty for an input's events.
+    // Events of a reset (and of a new state after stateLost) come from declaring the learner's
+    // classes of the unnamed package (which snippets cannot name from the class path) from their
+    // sources: the file's name, and a diagnostic's place is in that file. Empty for the input's.
     QString file;
 
     bool operator==(const InteractionEvent &) const = default;
@@ -95,11 +95,12 @@ public:
     // The JDK's own java with `jvmOptions` and the helper's jar, under Quorva's launcher; the
     // snippets get the samples' output limit and heap limit. None without the launcher or the
     // jar.
-    static std::optional<InteractionsLaunch> DefaultLaunch(const platform::FilePath &binDir,
-                                                           const std::vector<std::string> &jvmOptions);
+    static std::optional<InteractionsLaunch> DefaultLaunch(
+        const platform::FilePath &binDir, const std::vector<std::string> &jvmOptions);
 
     explicit Interactions(Launcher launcher = DefaultLaunch);
-    ~Interactions(); // ends the helper and everything it started
+    // Ends the helper and everything it started. Not to be called from one of its own `done`.
+    ~Interactions();
     Interactions(const Interactions &) = delete;
     Interactions &operator=(const Interactions &) = delete;
 
@@ -136,9 +137,9 @@ private:
         Done done;
         InteractionAnswer answer;
     };
-    // Starts the helper for m_binDir unless it runs; false, with the answer given to `done`,
-    // when it cannot.
-    bool EnsureRunning(const Done &done);
+    // Starts the helper for m_binDir unless one runs (`anew`: one for that JDK and the options);
+    // false, with the answer given to `done`, when it cannot.
+    bool EnsureRunning(const Done &done, bool anew);
     void Send(const QString &line);
     void ReadAnswers();
     void HelperEnded();

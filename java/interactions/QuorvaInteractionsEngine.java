@@ -81,10 +81,11 @@ import jdk.jshell.VarSnippet;
 //                                           a new state with the same class path took its place
 //             "FAILED" reason               the state could not be made again; the next RESET
 //                                           tries again
-//             "FILE" name                   (RESET) the events after it, up to the next FILE,
-//                                           come from declaring the learner's source file `name`
-//                                           (its declarations, and its errors at their place in
-//                                           it)
+//             "FILE" name                   the events after it, up to the next FILE, come from
+//                                           declaring the learner's source file `name` (its
+//                                           declarations, and its errors at their place in it);
+//                                           after "FILE" "" they are the input's again. A RESET
+//                                           and a new state after ENDED declare the files.
 // The snippets after one that was stopped, limited or ended are not evaluated. The helper ends
 // when its input ends (Quorva ended, however it ended), and the snippets' JVM with it.
 public final class QuorvaInteractionsEngine {
@@ -326,6 +327,15 @@ public final class QuorvaInteractionsEngine {
         return null;
     }
 
+    // A new state with the class path and the learner's classes; the reason when it cannot be
+    // made.
+    private static String renewState() throws IOException {
+        final String reason = newState();
+        if (reason == null)
+            loadClasses();
+        return reason;
+    }
+
     // Snippets cannot name a class of the unnamed package (JShell's own are in a package), where
     // a learner's classes mostly are: so each such class, in a source file of a class path folder
     // with its class file beside it no older than it (it compiled), is declared from its source,
@@ -335,6 +345,7 @@ public final class QuorvaInteractionsEngine {
         synchronized (lock) {
             shell = state;
         }
+        boolean loaded = false;
         final java.util.regex.Pattern named =
             java.util.regex.Pattern.compile("(?m)^\\s*package\\s+[\\w.]+\\s*;");
         for (String entry : classPath.split(java.io.File.pathSeparator)) {
@@ -371,8 +382,11 @@ public final class QuorvaInteractionsEngine {
                     }
                 }
                 flushOutput();
+                loaded = true;
             }
         }
+        if (loaded)
+            send("FILE", ""); // what follows is the input's again
     }
 
     // Splits `source` into its snippets and where each begins; false when the last is unfinished.
@@ -404,20 +418,27 @@ public final class QuorvaInteractionsEngine {
         }
         if (ended) {
             // Its JVM ended since the last input (a thread of the learner's called System.exit).
-            final String reason = newState();
+            final String reason = renewState();
             flushOutput();
             send("ENDED");
             if (reason != null)
                 send("FAILED", reason);
         }
-        final JShell shell;
+        JShell shell;
         synchronized (lock) {
             shell = state;
         }
         if (shell == null) {
+            // The last one could not be made: tried again.
+            final String reason = renewState();
             flushOutput();
-            send("FAILED", "no state");
-            return;
+            synchronized (lock) {
+                shell = state;
+            }
+            if (shell == null) {
+                send("FAILED", reason);
+                return;
+            }
         }
         // Nothing is evaluated unless every snippet is complete: the learner goes on typing.
         final List<String> snippets = new ArrayList<>();
@@ -483,7 +504,7 @@ public final class QuorvaInteractionsEngine {
         if (stopped && !limited)
             send("STOPPED");
         if (ended) {
-            final String reason = newState();
+            final String reason = renewState();
             flushOutput();
             send("ENDED");
             if (reason != null)

@@ -16,9 +16,9 @@
 
 #include <csignal>
 
-#include <sys/stat.h>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -309,8 +309,8 @@ TEST_F(InteractionsTest, ErrorsAreJavacsInTheChosenLanguageAtTheirPlaceWithTheir
                                   {CompilerLanguage::Japanese, "シンボルを見つけられません"}};
     for (const Language &language : languages) {
         Interactions interactions;
-    reset(interactions, binDir);
         interactions.SetJvmOptions(LanguageJvmOptions(language.language));
+        reset(interactions, binDir);
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(language.word) + ": " + c.source);
             const InteractionAnswer answer = ask(interactions, QString::fromUtf8(c.source));
@@ -328,6 +328,11 @@ TEST_F(InteractionsTest, ErrorsAreJavacsInTheChosenLanguageAtTheirPlaceWithTheir
             ASSERT_TRUE(explained.has_value()) << diagnostic.text.toStdString();
             EXPECT_EQ(explained->id, c.explanation) << diagnostic.text.toStdString();
         }
+        // Another language waits for the next reset: the state is not lost for it.
+        interactions.SetJvmOptions({});
+        EXPECT_EQ(value(ask(interactions, "a")).text, "1");
+        reset(interactions, binDir);
+        EXPECT_EQ(only(ask(interactions, "a"), Kind::Diagnostic).size(), 1u);
     }
 }
 
@@ -423,7 +428,6 @@ TEST_F(InteractionsTest, JapaneseTextGoesInAndComesOutIntactWhateverTheLocale)
         testenv::ScopedEnv lcAll("LC_ALL", locale);
         Interactions interactions;
         reset(interactions, binDir);
-    reset(interactions, binDir);
         const InteractionAnswer printed = ask(interactions,
                                               "System.out.println(\"こんにちは、世界\");"
                                               "System.err.print(\"エラー\\t\\\\\\r\\n\");");
@@ -512,7 +516,7 @@ TEST_F(InteractionsTest, NoJvmOutlivesTheClientNorTheEndOfQuorva)
     std::set<long> processes;
     {
         Interactions interactions;
-    reset(interactions, binDir);
+        reset(interactions, binDir);
         ask(interactions, "1");
         processes = tree(interactions.Pid());
         interactions.Evaluate("while (true) {}", [](const InteractionAnswer &) {});
