@@ -114,6 +114,7 @@ public final class QuorvaInteractionsEngine {
     private static final List<Object[]> output = new ArrayList<>(); // {Boolean err, buffer}
     private static long outputBytes;
     private static boolean outputDropped; // under output: bytes past the limit were dropped
+    private static long lastOutputNanos;  // under output
 
     public static void main(String[] args) throws Exception {
         outputLimit = args.length > 0 ? Long.parseLong(args[0]) : 8L << 20;
@@ -495,6 +496,29 @@ public final class QuorvaInteractionsEngine {
             limitReached = false;
             ended |= stateEnded;
         }
+        if ((stopped || limited) && !ended) {
+            // A stopped snippet leaves what it printed last in the buffer of the snippets' JVM:
+            // it is the stopped input's (or dropped past the limit), not the next one's.
+            try {
+                shell.eval("{ System.out.flush(); System.err.flush(); }");
+            } catch (RuntimeException e) {
+                // its JVM ended
+            }
+            synchronized (lock) {
+                ended |= stateEnded;
+            }
+            // What it wrote just before it was stopped may come after the evaluation's end: it is
+            // awaited until the output has been quiet a moment (a second at most).
+            final long waitedFrom = System.nanoTime();
+            while (System.nanoTime() - lastOutput() < 50_000_000L
+                   && System.nanoTime() - waitedFrom < 1_000_000_000L) {
+                try {
+                    Thread.sleep(10);
+                } catch (InterruptedException e) {
+                    break;
+                }
+            }
+        }
         flushOutput();
         for (SnippetEvent event : events) {
             if (event.causeSnippet() != null)
@@ -652,6 +676,7 @@ public final class QuorvaInteractionsEngine {
         public void write(byte[] b, int off, int len) {
             boolean overflow = false;
             synchronized (output) {
+                lastOutputNanos = System.nanoTime();
                 final long room = Math.max(0, outputLimit - outputBytes);
                 final int kept = (int) Math.min(len, room);
                 overflow = kept < len;
@@ -670,6 +695,13 @@ public final class QuorvaInteractionsEngine {
             }
             if (overflow)
                 stop(true);
+        }
+    }
+
+    // When the snippets last wrote, kept or dropped.
+    private static long lastOutput() {
+        synchronized (output) {
+            return lastOutputNanos;
         }
     }
 
