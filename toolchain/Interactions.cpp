@@ -115,6 +115,9 @@ Interactions::Interactions(Launcher launcher)
 Interactions::~Interactions()
 {
     Kill();
+    // Not inside a signal of the process (see the header): it goes now, not at an event loop
+    // that may never come.
+    delete m_dying;
 }
 
 long Interactions::Pid() const
@@ -148,8 +151,10 @@ void Interactions::Kill()
             process->waitForFinished(5000);
         }
     }
-    // It may be the process whose signal is being handled.
-    process->deleteLater();
+    // It may be the process whose signal is being handled: deleted at the next kill or at the
+    // end of this client, never inside its own signal.
+    delete m_dying;
+    m_dying = process;
     m_greeted = false;
     m_buffer.clear();
     m_file.clear();

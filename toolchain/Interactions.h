@@ -156,6 +156,7 @@ private:
     std::string m_noJShell; // the identity of a JDK whose helper said it cannot evaluate
     QString m_noJShellReason;
     std::unique_ptr<QProcess> m_process;
+    QProcess *m_dying = nullptr; // the last one ended, kept until it is surely out of its signals
     bool m_greeted = false;
     bool m_everStarted = false; // a helper ran for the state the learner built
     std::string m_buffer;
