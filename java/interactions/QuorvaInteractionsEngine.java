@@ -77,8 +77,10 @@ import jdk.jshell.VarSnippet;
 //             "LIMITED"                     they wrote more than OUTPUT_LIMIT bytes since the last
 //                                           answer: the input was stopped and the rest is dropped
 //             "STOPPED"                     the input was stopped by STOP
-//             "ENDED"                       the input ended the JVM it ran in (System.exit ...):
-//                                           a new state with the same class path took its place
+//             "ENDED"                       the input ended the JVM it ran in (System.exit ...),
+//                                           or did not end within 5 s of its stop (it caught what
+//                                           stops it): a new state with the same class path took
+//                                           its place
 //             "FAILED" reason               the state could not be made again; the next RESET
 //                                           tries again
 //             "FILE" name                   the events after it, up to the next FILE, come from
@@ -104,6 +106,8 @@ public final class QuorvaInteractionsEngine {
     private static String classPath = "";
     // The largest learner's source declared from its file, as Quorva's editor holds at most.
     private static final long kSourceLimit = 64L << 20;
+    // How long a stopped input may take to end before its state is given up.
+    private static final long kStopPatience = 5_000_000_000L;
     private static boolean fresh; // nothing was evaluated in the state yet
     private static long outputLimit;
     private static int heapMegabytes;
@@ -236,6 +240,10 @@ public final class QuorvaInteractionsEngine {
         // JShell stops only code that runs: asked while the snippet is still being compiled, it
         // does nothing. So it is asked again until the evaluation ends. Not on the thread that
         // brought the output, as stopping waits for the snippets' JVM.
+        // An input that catches what stops it, or a stop that broke JShell's channel to the
+        // snippets' JVM (it lands anywhere, also inside the writing of its output), would leave
+        // the evaluation running for ever: after kStopPatience the state is closed, and so ends.
+        final long asked = System.nanoTime();
         new Thread(() -> {
             for (;;) {
                 synchronized (lock) {
@@ -243,6 +251,10 @@ public final class QuorvaInteractionsEngine {
                         return;
                 }
                 try {
+                    if (System.nanoTime() - asked > kStopPatience) {
+                        running.close();
+                        return;
+                    }
                     running.stop();
                 } catch (RuntimeException e) {
                     return; // it ended meanwhile

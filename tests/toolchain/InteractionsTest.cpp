@@ -421,6 +421,22 @@ TEST_F(InteractionsTest, StopEndsARunawayInputAndKeepsTheState)
     EXPECT_FALSE(ask(interactions, "1").stopped) << "a stop ends only what was asked before it";
 }
 
+TEST_F(InteractionsTest, AnInputThatCatchesWhatStopsItIsEndedWithItsState)
+{
+    Interactions interactions;
+    reset(interactions, binDir);
+    ask(interactions, "int gone = 1;");
+    const InteractionAnswer answer
+        = ask(interactions, "while (true) { try { while (true) {} } catch (Throwable t) {} }", [&] {
+              QTimer::singleShot(500, [&] { interactions.Stop(); });
+          });
+    EXPECT_TRUE(answer.stopped);
+    EXPECT_TRUE(answer.stateLost);
+    EXPECT_FALSE(answer.failed()) << answer.failure.toStdString();
+    EXPECT_EQ(only(ask(interactions, "gone"), Kind::Diagnostic).size(), 1u);
+    EXPECT_EQ(value(ask(interactions, "1 + 1")).text, "2");
+}
+
 TEST_F(InteractionsTest, JapaneseTextGoesInAndComesOutIntactWhateverTheLocale)
 {
     for (const char *locale : {"C", "C.UTF-8", "ja_JP.eucJP"}) {
