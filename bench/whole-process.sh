@@ -48,16 +48,19 @@ while [ "$i" -lt "$rounds" ]; do
     i=$((i + 1))
 done
 
-# "run N: painted X ms, closed Y ms, mapped Z ms" -> the median of X and of Y.
+# "run N: painted X ms, closed Y ms, mapped Z ms, window gone W ms" -> the median of X, Y, W.
 median() {
     awk -v field="$2" '{ gsub(",", ""); print $(field) }' "$1" | sort -n |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 bare_start=$(median "$scratch/bare" 4); bare_close=$(median "$scratch/bare" 7)
 quorva_start=$(median "$scratch/quorva" 4); quorva_close=$(median "$scratch/quorva" 7)
+bare_gone=$(median "$scratch/bare" 14); quorva_gone=$(median "$scratch/quorva" 14)
 count=$(wc -l < "$scratch/quorva")
-printf '%-22s %12s %12s\n' "median of $count runs" "start-up ms" "close ms"
-printf '%-22s %12s %12s\n' "bare Qt window" "$bare_start" "$bare_close"
-printf '%-22s %12s %12s\n' "Quorva" "$quorva_start" "$quorva_close"
+printf '%-22s %12s %12s %12s\n' "median of $count runs" "start-up ms" "close ms" "window gone"
+printf '%-22s %12s %12s %12s\n' "bare Qt window" "$bare_start" "$bare_close" "$bare_gone"
+printf '%-22s %12s %12s %12s\n' "Quorva" "$quorva_start" "$quorva_close" "$quorva_gone"
 awk -v a="$quorva_start" -v b="$bare_start" -v c="$quorva_close" -v d="$bare_close" \
-    'BEGIN { printf "%-22s %12.2f %12.2f\n", "Quorva / bare", a / b, c / d }'
+    -v e="$quorva_gone" -v f="$bare_gone" \
+    'BEGIN { printf "%-22s %12.2f %12.2f %12.2f\n", "Quorva / bare", a / b, c / d, e / f }'
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

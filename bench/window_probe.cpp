@@ -2,7 +2,8 @@
 // paint of its main window (the first drawing the X server reports after the window is mapped,
 // rectangles smaller than 32 pixels aside), and from the window manager's close request (what the
 // title bar's close box sends) to the process having ended. Runs the program several times and
-// prints each run and the median. The time to the map is printed beside it.
+// prints each run and the median. The time to the map, and from the close request to the window
+// being unmapped, are printed beside them.
 //
 //   window_probe RUNS PROGRAM [ARG ...]
 //
@@ -67,6 +68,7 @@ struct Run
 {
     double mapped = -1;
     double painted = -1;
+    double gone = -1; // the window unmapped after the close request
     double closed = -1;
 };
 
@@ -166,6 +168,17 @@ Run runOnce(char **argv)
         int status = 0;
         // A program that does not end within 30 s is killed and its close counts as failed.
         for (int waited = 0; waited < 30000; ++waited) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+                const std::uint8_t type = event->response_type & 0x7F;
+                if (run.gone < 0
+                    && ((type == XCB_UNMAP_NOTIFY
+                         && reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window == window)
+                        || (type == XCB_DESTROY_NOTIFY
+                            && reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window
+                                   == window)))
+                    run.gone = millis(closing, Clock::now());
+                std::free(event);
+            }
             if (::waitpid(child, &status, WNOHANG) == child) {
                 run.closed = millis(closing, Clock::now());
                 child = 0;
@@ -201,11 +214,12 @@ int main(int argc, char **argv)
     runOnce(argv + 2); // warm-up: the file system cache, the font cache
     for (int i = 0; i < runs; ++i) {
         const Run r = runOnce(argv + 2);
-        std::printf("run %d: painted %.1f ms, closed %.1f ms, mapped %.1f ms\n",
+        std::printf("run %d: painted %.1f ms, closed %.1f ms, mapped %.1f ms, window gone %.1f ms\n",
                     i + 1,
                     r.painted,
                     r.closed,
-                    r.mapped);
+                    r.mapped,
+                    r.gone);
         if (r.painted >= 0)
             painted.push_back(r.painted);
         if (r.closed >= 0)
