@@ -193,7 +193,9 @@ void report(benchmark::State &state, std::vector<double> wall, std::vector<doubl
 void timeKeys(benchmark::State &state, QPlainTextEdit &editor, Case c)
 {
     placeCaret(editor, c);
-    idle(1500); // the page painted, the start-up's timers run
+    // The page painted, the start-up's timers run, and what the editor does while idle done
+    // (on a busy machine it takes longer).
+    idle(5000);
     PaintWatch watch(editor.viewport());
     const Key key = keyOf(c);
     std::vector<double> wall, cpu;
