@@ -17,7 +17,8 @@ int main(int argc, char **argv)
     QPlainTextEdit edit;
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     if (argc >= 6)
-        edit.setFont(QFont(QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]).toInt()));
+        edit.setFont(
+            QFont(QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]).toInt()));
     edit.setPlainText(QString::fromUtf8(file.readAll()));
     edit.resize(argc >= 4 ? QString::fromLocal8Bit(argv[2]).toInt() : 760,
                 argc >= 4 ? QString::fromLocal8Bit(argv[3]).toInt() : 600);

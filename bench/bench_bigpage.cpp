@@ -21,8 +21,8 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QThread>
 
 #include <algorithm>
@@ -158,10 +158,9 @@ void placeCaret(QPlainTextEdit &editor, Case c)
     case Case::Down:
     case Case::Up:
     case Case::PageDown:
-        cursor.setPosition(editor.document()
-                               ->findBlockByNumber(editor.document()->blockCount() / 2)
-                               .position()
-                           + 4);
+        cursor.setPosition(
+            editor.document()->findBlockByNumber(editor.document()->blockCount() / 2).position()
+            + 4);
         break;
     case Case::CtrlEnd:
         cursor.movePosition(QTextCursor::Start);
@@ -347,10 +346,7 @@ void BM_MemoryAfterOpening10MB(benchmark::State &state)
                                          "bare QPlainTextEdit"};
     state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_MemoryAfterOpening10MB)
-    ->DenseRange(0, 3)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryAfterOpening10MB)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -83,9 +83,7 @@ xcb_connection_t *connection()
             std::exit(2);
         }
         xcb_damage_query_version_reply_t *version
-            = xcb_damage_query_version_reply(made,
-                                             xcb_damage_query_version(made, 1, 1),
-                                             nullptr);
+            = xcb_damage_query_version_reply(made, xcb_damage_query_version(made, 1, 1), nullptr);
         const xcb_query_extension_reply_t *damage = xcb_get_extension_data(made, &xcb_damage_id);
         if (!version || !damage || !damage->present) {
             std::fprintf(stderr, "window_probe: the X server has no DAMAGE extension\n");
@@ -214,12 +212,13 @@ int main(int argc, char **argv)
     runOnce(argv + 2); // warm-up: the file system cache, the font cache
     for (int i = 0; i < runs; ++i) {
         const Run r = runOnce(argv + 2);
-        std::printf("run %d: painted %.1f ms, closed %.1f ms, mapped %.1f ms, window gone %.1f ms\n",
-                    i + 1,
-                    r.painted,
-                    r.closed,
-                    r.mapped,
-                    r.gone);
+        std::printf(
+            "run %d: painted %.1f ms, closed %.1f ms, mapped %.1f ms, window gone %.1f ms\n",
+            i + 1,
+            r.painted,
+            r.closed,
+            r.mapped,
+            r.gone);
         if (r.painted >= 0)
             painted.push_back(r.painted);
         if (r.closed >= 0)
