@@ -1,8 +1,10 @@
 // Compiling a 50-line program: a cold javac process, the warm compile server, and the Compile
 // command of the main window end to end (saving, compiling, filling the pane) with the server on
-// and off. Then F9: from the Run command to the program's first output in the terminal, beside
-// javac and java run by hand one after the other until java's first output. Each figure is the
-// median of its repetitions; the server is warmed before it is timed.
+// and off. Then F9: from the Run command to the program's first output, beside javac and java run
+// by hand one after the other until java's first output. Neither side has a terminal window: F9's
+// terminal is a stand-in that runs the program with its output to a file, and the hand-run
+// programs write to a pipe, so the two figures hold the same work but for the compiler. Each
+// figure is the median of its repetitions; the server is warmed before it is timed.
 #include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
