@@ -269,6 +269,7 @@ public:
     QTextCursor shapedLine;    // at the start of the line whose layout keeps its glyphs
     QTextCursor releasedLine;  // a line that let its glyphs go, which its next paint frees
     QTimer *scanTimer = nullptr;
+    int scanAheadDelay = 1000; // milliseconds idle before scanning ahead; negative: never
     QTextCursor caretLineMark; // at the start of the line highlighted as the caret's; null: none
     // What the highlights shown were worked out for.
     struct HighlightsFor

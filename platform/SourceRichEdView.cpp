@@ -21,9 +21,7 @@ namespace {
 // and the bracket is not called unmatched either.
 constexpr int kBracketSearch = 10000;
 
-// How long the editor is idle before the lines below are scanned, and how long it scans at a time
-// before it lets the events waiting in.
-constexpr int kIdleBeforeScan = 1000;
+// How long the editor scans the lines below at a time before it lets the events waiting in.
 constexpr int kScanSlice = 4;
 // Lines scanned between two looks at the clock.
 constexpr int kScanStep = 1000;
@@ -240,12 +238,14 @@ void SourceRichEd::Private::colourVisible()
 
 void SourceRichEd::Private::scanAheadLater()
 {
+    if (scanAheadDelay < 0)
+        return;
     if (!scanTimer) {
         scanTimer = new QTimer(q);
         scanTimer->setSingleShot(true);
         QObject::connect(scanTimer, &QTimer::timeout, q, [this] { scanAhead(); });
     }
-    scanTimer->start(kIdleBeforeScan);
+    scanTimer->start(scanAheadDelay);
 }
 
 void SourceRichEd::Private::scanAhead()
@@ -614,6 +614,13 @@ SourceRichEd::ColouringWork SourceRichEd::colouringWork() const
 {
     const LineStates *lines = d->states();
     return {lines->scannedLines(), lines->colouredLines()};
+}
+
+void SourceRichEd::setScanAheadDelay(int milliseconds)
+{
+    d->scanAheadDelay = milliseconds;
+    if (milliseconds < 0 && d->scanTimer)
+        d->scanTimer->stop();
 }
 
 } // namespace platform

@@ -316,6 +316,8 @@ TEST(SourceRichEdDecorations, ColouringWorksOnlyOnWhatIsShownAndWhatAChangeAffec
 {
     JavaEditor java;
     SourceRichEd &editor = java.editor;
+    // Counted without the scan ahead, which a slow machine may reach between two steps.
+    editor.setScanAheadDelay(-1);
     editor.setText(lines(20000, "int x = 1; // n"));
     QApplication::processEvents();
     const QColor keyword = platform::colors::toQColor(
