@@ -164,10 +164,11 @@ void BM_JournalWriteOfSmallPageBesideLargeOne(benchmark::State &state)
     // Nothing of this run is left for the next start to offer, nor asked about at the close.
     form->journal().EndJournal();
     for (int i = 0; i < form->pages().count(); ++i) {
-        form->pages().page(i).document->setModified(false);
-        form->pages().page(i).modified = false;
+        form->pages().SelectTab(i);
+        form->pages().RestorePage();
+        editor->setModified(false);
+        form->pages().StorePage();
     }
-    editor->setModified(false);
     form->close();
 }
 BENCHMARK(BM_JournalWriteOfSmallPageBesideLargeOne)

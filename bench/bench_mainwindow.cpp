@@ -309,11 +309,8 @@ void BM_FillPaneAndGoToFirstError(benchmark::State &state)
     form.pages().setCurrentPath(source);
     form.pages().StorePage();
     for (auto _ : state) {
-        form.CompileListBox->clear();
-        QStringList items;
-        for (const std::string &line : toolchain::SplitOutputLines(output))
-            items << platform::cp932::decodeLocal(line);
-        form.CompileListBox->addItems(items);
+        form.java().pane().clear();
+        form.java().pane().fill(toolchain::SplitOutputLines(output));
         form.CompileListBox->show();
         form.java().GoToCompilerMessage(toolchain::MessageMode::FirstError);
     }

@@ -20,6 +20,7 @@
 #include "platform/ModalWindows.h"
 #include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
+#include "shell/ToolchainPages.h"
 #include "toolchain/JavaCommands.h"
 
 #include <QActionGroup>
@@ -120,8 +121,8 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                                        *ToolMenuSetLink,
                                                                        *ToolMenuDelLink,
                                                                        integrationHost);
-    m_java = std::make_unique<toolchain::JavaCommands>(*m_pages,
-                                                       *m_files,
+    m_toolchainPages = std::make_unique<ToolchainPages>(*m_pages, *m_files);
+    m_java = std::make_unique<toolchain::JavaCommands>(*m_toolchainPages,
                                                        *CompileListBox,
                                                        *ExplainLabel,
                                                        *Splitter1,

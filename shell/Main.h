@@ -39,6 +39,8 @@ class JavaCommands;
 
 namespace shell {
 
+class ToolchainPages;
+
 // The main window: it builds the form (tool bar, program-type selector, tab strip over the one
 // shared editor, message pane, status bar, menus), creates the subsystems, connects each
 // command to its handler, and runs start-up and close in their order. The state belongs to the
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<documents::FileCommands> m_files;
     std::unique_ptr<documents::Journal> m_journal;
     std::unique_ptr<integration::EnvironmentCommands> m_environment;
+    std::unique_ptr<ToolchainPages> m_toolchainPages;
     std::unique_ptr<toolchain::JavaCommands> m_java;
 };
 

@@ -372,13 +372,13 @@ TEST_F(LearnerErrors, TheCommonRuntimeErrorsAreExplained)
     const auto run = RunCaptured(binDir / "java",
                                  {"-cp", file.folder().native(), "Failures"},
                                  kCompileFolder);
-    const std::vector<PaneMessage> messages = StackTraceMessages(run.output,
-                                                                 file.folder(),
-                                                                 [](const platform::FilePath &f) {
-                                                                     return QFile::exists(f.toQt());
-                                                                 });
+    const std::vector<Message> messages = StackTraceMessages(run.output,
+                                                             file.folder(),
+                                                             [](const platform::FilePath &f) {
+                                                                 return QFile::exists(f.toQt());
+                                                             });
     QStringList ids;
-    for (const PaneMessage &m : messages) {
+    for (const Message &m : messages) {
         if (!m.head)
             continue;
         ids << QString::fromStdString(
