@@ -62,7 +62,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    shell::TMainForm form;
+    testenv::MainWindow form;
 };
 
 void setClipboardImage()
@@ -91,7 +91,7 @@ std::ostream &operator<<(std::ostream &out, const Enabling &e)
 }
 
 // The snapshot of all eighteen controls, checked to agree within each group.
-Enabling enabling(shell::TMainForm &form)
+Enabling enabling(testenv::MainWindow &form)
 {
     auto same = [](std::initializer_list<bool> states) {
         const bool first = *states.begin();
