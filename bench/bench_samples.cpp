@@ -9,6 +9,7 @@
 #include "documents/Pages.h"
 #include "integration/EnvironmentCommands.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 #include "toolchain/JavaCommands.h"
 #include "toolchain/Samples.h"
 
@@ -73,9 +74,9 @@ QTemporaryDir &sandbox()
 }
 
 // The learner's window with the program open, and nothing else.
-std::unique_ptr<shell::TMainForm> window()
+std::unique_ptr<testenv::MainWindow> window()
 {
-    auto form = std::make_unique<shell::TMainForm>();
+    auto form = std::make_unique<testenv::MainWindow>();
     form->show();
     QCoreApplication::processEvents();
     form->environment().setBinDir(jdkBin());

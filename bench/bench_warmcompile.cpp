@@ -11,6 +11,7 @@
 #include "integration/EnvironmentCommands.h"
 #include "platform/Process.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompileServer.h"
 #include "toolchain/JavaCommands.h"
@@ -140,11 +141,11 @@ void BM_CompileCommand(benchmark::State &state)
         return;
     }
     // One window for every repetition, in a home of its own; left to end with the program.
-    static shell::TMainForm *form = [] {
+    static testenv::MainWindow *form = [] {
         static QTemporaryDir home;
         qputenv("QUORVA_HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        auto *window = new shell::TMainForm;
+        auto *window = new testenv::MainWindow;
         window->show();
         QCoreApplication::processEvents();
         return window;
@@ -231,7 +232,7 @@ void BM_F9ToFirstOutput(benchmark::State &state)
     qputenv("QUORVA_BENCH_TERMINAL_OUTPUT", output.toUtf8());
     qputenv("QUORVA_HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     form.environment().setBinDir(program.binDir);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs every Debian package that building, running and testing Quorva needs.
 set -eu
-packages="build-essential cmake ninja-build pkg-config
+packages="build-essential cmake ninja-build pkg-config ccache
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6svg6 libgl-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 openjdk-17-jdk-headless openjdk-17-jdk xterm fonts-ipafont

@@ -32,6 +32,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace shell {
 
 using platform::guarded;
@@ -230,22 +232,29 @@ void TMainForm::ConnectHandlers()
     onButton(SaveButton, handler(files, &documents::FileCommands::FileMenuSaveClick));
     onButton(PrintButton, handler(printing, &editor::PrintCommands::FileMenuPrintClick));
 
-    // Edit: all sixteen items and buttons share one handler, which reads the sender's tag.
-    for (QAction *item : {EditMenuUndo,
-                          EditMenuCut,
-                          EditMenuCopy,
-                          EditMenuPaste,
-                          EditMenuDel,
-                          EditMenuSelAll,
-                          UndoItem,
-                          CutItem,
-                          CopyItem,
-                          PasteItem,
-                          DelItem,
-                          SelAllItem})
-        on(item, [&edits, item] { guarded([&] { edits.CommonEditClick(item); }); });
-    for (QToolButton *button : {CutButton, CopyButton, PasteButton, UndoButton})
-        onButton(button, [&edits, button] { guarded([&] { edits.CommonEditClick(button); }); });
+    // Edit: the sixteen items and buttons, each with the command it runs.
+    using editor::EditCommand;
+    const std::pair<QAction *, EditCommand> editItems[] = {{EditMenuUndo, EditCommand::Undo},
+                                                           {EditMenuCut, EditCommand::Cut},
+                                                           {EditMenuCopy, EditCommand::Copy},
+                                                           {EditMenuPaste, EditCommand::Paste},
+                                                           {EditMenuDel, EditCommand::Delete},
+                                                           {EditMenuSelAll, EditCommand::SelectAll},
+                                                           {UndoItem, EditCommand::Undo},
+                                                           {CutItem, EditCommand::Cut},
+                                                           {CopyItem, EditCommand::Copy},
+                                                           {PasteItem, EditCommand::Paste},
+                                                           {DelItem, EditCommand::Delete},
+                                                           {SelAllItem, EditCommand::SelectAll}};
+    for (const auto &[item, command] : editItems)
+        on(item, [&edits, command = command] { guarded([&] { edits.CommonEditClick(command); }); });
+    const std::pair<QToolButton *, EditCommand> editButtons[] = {{CutButton, EditCommand::Cut},
+                                                                 {CopyButton, EditCommand::Copy},
+                                                                 {PasteButton, EditCommand::Paste},
+                                                                 {UndoButton, EditCommand::Undo}};
+    for (const auto &[button, command] : editButtons)
+        onButton(button,
+                 [&edits, command = command] { guarded([&] { edits.CommonEditClick(command); }); });
     onOpen(EditMenu, handler(edits, &editor::EditCommands::EditMenuClick));
     onOpen(SearchMenu, handler(edits, &editor::EditCommands::SearchMenuClick));
     onOpen(PopupMenu1, handler(edits, &editor::EditCommands::PopupMenu1Popup));
