@@ -21,6 +21,12 @@ if command -v ccache >/dev/null 2>&1; then
     cache=$(ccache -k cache_dir 2>/dev/null || true)
     if [ -n "$cache" ] && mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ]; then
         CMAKE_C_COMPILER_LAUNCHER=ccache
+        # A fresh clone in another folder still finds the objects of the last run: paths below
+        # the clone are compared as relative ones, and the folder a build runs in is not part of
+        # an object's key.
+        CCACHE_BASEDIR=$(pwd)
+        CCACHE_NOHASHDIR=true
+        export CCACHE_BASEDIR CCACHE_NOHASHDIR
     fi
 fi
 CMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_C_COMPILER_LAUNCHER
