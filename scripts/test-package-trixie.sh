@@ -1,9 +1,9 @@
 #!/bin/sh
 # Quorva on Debian 13 (trixie), as a classroom that installs machines now gets it: Qt 6.8, g++ 14,
 # OpenJDK 21 (default-jdk) and OpenJDK 25 beside it. In a clean trixie root (debootstrap
-# --variant=minbase) Quorva is built with trixie's compiler and Qt: its Debian package
-# (scripts/build-deb.sh), checked with lintian, and its tests with warnings as errors, run against
-# JDK 21 and then, those that use a JDK, against JDK 25 (QUORVA_TEST_JDK). The package is then
+# --variant=minbase) Quorva is built with trixie's compiler and Qt, with warnings as errors, in
+# one tree: its Debian package (scripts/build-deb.sh), checked with lintian, and its tests, run
+# against JDK 21 and then, those that use a JDK, against JDK 25 (QUORVA_TEST_JDK). The package is then
 # installed with apt into a second clean trixie root and used there by an ordinary user as
 # scripts/test-package.sh does, once with OpenJDK 21 and once with OpenJDK 25 (which also runs a
 # compact source file, a `void main()` without a class). Screenshots are left in
@@ -14,8 +14,8 @@
 #   QUORVA_TRIXIE_TESTS   the tests to run (a ctest -R expression); "" (the default) runs them all,
 #                         "none" none (the package alone)
 #
-# Not part of scripts/test.sh: a first run downloads about 1.5 GB and builds Quorva twice in the
-# root. Kept between runs, outside the work tree, in $QUORVA_TRIXIE_CACHE (default
+# Not part of scripts/test.sh: a first run downloads about 1 GB and builds all of Quorva and its
+# tests in the root. Kept between runs, outside the work tree, in $QUORVA_TRIXIE_CACHE (default
 # /var/cache/quorva/trixie-root): the minbase root as a tarball (made anew when older than 30
 # days), apt's downloaded packages and the compiler cache. Needs root (chroot, mounts); the roots
 # are tmpfs in a private mount namespace, ended with the script.
@@ -36,6 +36,8 @@ started=$(date +%s)
 . ./scripts/package-root.sh
 jdk21=/usr/lib/jvm/java-21-openjdk-amd64
 jdk25=/usr/lib/jvm/java-25-openjdk-amd64
+# The tests that compile or run Java.
+jdk_tests='^(CompileServerTest|CompileWindowTest|WarmCompileWindow|WarmStartWindow|JavaToolchain|RunWindowTest|RunTerminalX11|SamplesWindowTest|SampleViewX11|LearnerErrors|Explanations|JdkRelease|NoAppletJdkTest)\.'
 
 rm -rf "$out"
 mkdir -p "$out" "$cache/archives/partial" "$cache/ccache"
@@ -81,10 +83,15 @@ in_build() {
         CCACHE_DIR=/var/cache/ccache sh -c "cd /src/quorva && $1"
 }
 
-step "building the package in the root ($(cat "$out/toolchain.txt"))"
-in_build "CMAKE_CXX_COMPILER_LAUNCHER=ccache ./scripts/build-deb.sh build-deb" >"$out/build-deb.log" 2>&1 ||
-    fail "the package did not build, see $out/build-deb.log"
-deb=$(tail -n 1 "$out/build-deb.log")
+# One tree for the package and the tests: a Release build for /usr with Debian's hardening flags,
+# warnings as errors.
+withtests=ON
+[ "$tests" != none ] || withtests=OFF
+step "building the package${withtests:+ and the tests} in the root ($(cat "$out/toolchain.txt"))"
+in_build "CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache \
+    ./scripts/build-deb.sh build-trixie -DQUORVA_WERROR=ON -DQUORVA_BUILD_TESTS=$withtests" \
+    >"$out/build.log" 2>&1 || fail "Quorva did not build in the root, see $out/build.log"
+deb=$(tail -n 1 "$out/build.log")
 in_build "lintian --fail-on error --display-info $deb" >"$out/lintian.log" 2>&1 ||
     fail "lintian found errors, see $out/lintian.log"
 cp "$root$deb" "$out/"
@@ -124,21 +131,16 @@ compile_and_run Compact "こんにちは、Java 25" 'void main() {' '    IO.prin
 flock -u 9
 
 if [ "$tests" != none ]; then
-    step "building the tests in the root with warnings as errors"
-    in_build "cmake -S . -B build-test -G Ninja -DQUORVA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQUORVA_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-        && cmake --build build-test -j $(nproc)" >"$out/build-test.log" 2>&1 ||
-        fail "the tests did not build, see $out/build-test.log"
     only=""
     [ -z "$tests" ] || only="-R '$tests'"
     step "the tests with JDK 21${tests:+ ($tests)}"
     in_build "QUORVA_TEST_JDK=$jdk21 xvfb-run -a -s '-screen 0 1280x1024x24' \
-        ctest --test-dir build-test --output-on-failure -j $(nproc) $only" >"$out/tests-jdk21.log" 2>&1 ||
+        ctest --test-dir build-trixie --output-on-failure -j $(nproc) $only" >"$out/tests-jdk21.log" 2>&1 ||
         fail "tests failed with JDK 21, see $out/tests-jdk21.log"
     # Those that use a JDK once more with 25.
-    step "the toolchain's tests with JDK 25"
+    step "the tests that use a JDK, with JDK 25"
     in_build "QUORVA_TEST_JDK=$jdk25 xvfb-run -a -s '-screen 0 1280x1024x24' \
-        ctest --test-dir build-test --output-on-failure -j $(nproc) -R '^(Compile|Run|Sample|Java|Jdk|Explanation|MainSource)'" \
+        ctest --test-dir build-trixie --output-on-failure -j $(nproc) -R '$jdk_tests'" \
         >"$out/tests-jdk25.log" 2>&1 || fail "tests failed with JDK 25, see $out/tests-jdk25.log"
     grep -h "tests passed" "$out"/tests-jdk*.log
 fi
