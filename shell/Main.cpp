@@ -21,6 +21,7 @@
 #include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
 #include "toolchain/JavaCommands.h"
+#include "toolchain/JdkRelease.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -213,7 +214,12 @@ void TMainForm::ConnectHandlers()
     integration::EnvironmentCommands &environment = *m_environment;
 
     // File
-    on(FileMenuNew, handler(files, &documents::FileCommands::FileMenuNewClick));
+    // New with the applet type needs a JDK that still has java.applet.
+    const auto newPage = [this, newClick = handler(files, &documents::FileCommands::FileMenuNewClick)] {
+        if (!toolchain::ReportAppletApiMissing(dialogOwner(), programType(), binDir()))
+            newClick();
+    };
+    on(FileMenuNew, newPage);
     on(FileMenuOpen, handler(files, &documents::FileCommands::FileMenuOpenClick));
     on(FileMenuSave, handler(files, &documents::FileCommands::FileMenuSaveClick));
     on(FileMenuSaveAs, handler(files, &documents::FileCommands::FileMenuSaveAsClick));
@@ -224,7 +230,7 @@ void TMainForm::ConnectHandlers()
     on(FileMenuPrint, handler(printing, &editor::PrintCommands::FileMenuPrintClick));
     on(FileMenuExit, handler(files, &documents::FileCommands::FileMenuExitClick));
     on(CloseItem, handler(files, &documents::FileCommands::FileMenuCloseClick));
-    onButton(NewButton, handler(files, &documents::FileCommands::FileMenuNewClick));
+    onButton(NewButton, newPage);
     onButton(OpenButton, handler(files, &documents::FileCommands::FileMenuOpenClick));
     onButton(SaveButton, handler(files, &documents::FileCommands::FileMenuSaveClick));
     onButton(PrintButton, handler(printing, &editor::PrintCommands::FileMenuPrintClick));

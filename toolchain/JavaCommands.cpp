@@ -15,6 +15,7 @@
 #include "toolchain/CompileServer.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/Html.h"
+#include "toolchain/JdkRelease.h"
 #include "toolchain/MainSource.h"
 #include "toolchain/RunMessages.h"
 #include "toolchain/RunScript.h"
@@ -128,6 +129,9 @@ void JavaCommands::CompileAndRun(bool run)
 {
     platform::FilePath &htmlFile = m_files.HtmlFile();
     const int programType = run ? ProgramTypeToRun() : m_host.programType();
+    // A JDK without java.applet: said before the page is chosen and the applet fails to compile.
+    if (run && ReportAppletApiMissing(m_host.dialogOwner(), programType, m_host.binDir()))
+        return;
     if (run && programType == 0) {
         THtmlForm chooser(htmlFile);
         if (!htmlFile.isEmpty())
@@ -288,6 +292,10 @@ bool JavaCommands::CompileMainPage(bool quiet)
     QListWidget &list = m_pane.list();
     if (result.hasErrors || !result.lines.empty()) {
         m_pane.fill(result.lines);
+        // A compact source with a JDK before 25: javac's words do not say what is missing.
+        if (const auto note = CompactSourceNote(m_host.binDir(), m_pages.PageLines(0));
+            note && result.hasErrors)
+            m_pane.append({HeadMessage(*note)});
         ShowPane();
         if (result.hasErrors)
             GoToCompilerMessage(MessageMode::FirstError);
