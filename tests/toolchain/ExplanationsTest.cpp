@@ -200,6 +200,47 @@ TEST(MessagePane, ExplainsAMessageByItsDetailsAndANoteOnItsOwn)
     EXPECT_EQ(pane.explanation(5), deprecated);
 }
 
+TEST(Explanations, TheWordsOfJava21And25ForALearnersMistakesAreExplained)
+{
+    // As javac 21 and 25 write them where their words differ from 17's (a compact source with 21,
+    // a stray "}" with 25, a missing ")" with both); compiled against those JDKs too, through
+    // QUORVA_TEST_JDK, by the learner-errors tests.
+    struct Case
+    {
+        const char *message;
+        const char *id;
+        const char *text; // a part of the explanation, with what the stars took put in
+    };
+    const Case cases[] = {
+        {"error: unnamed classes are a preview feature and are disabled by default.\n"
+         "(use --enable-preview to enable unnamed classes)",
+         "compact-source-preview",
+         "Java 25 から使える書き方"},
+        {"エラー: 無名クラスはプレビュー機能であり、デフォルトで無効になっています。\n"
+         "(無名クラスを有効にするには--enable-previewを使用します)",
+         "compact-source-preview",
+         "Java 25 から使える書き方"},
+        {"error: class, interface, annotation type, enum, record, method or field expected",
+         "class-expected",
+         "クラスの外に余分なものがあります"},
+        {"エラー: クラス、インタフェース、注釈型、列挙、レコード、メソッドまたはフィールドが必要です",
+         "class-expected",
+         "クラスの外に余分なものがあります"},
+        {"error: ')' or ',' expected", "token-expected", "ここに ) が必要です"},
+        {"エラー: ')'または','がありません", "token-expected", "ここに ) が必要です"},
+        {"error: ')' expected", "token-expected", "ここに ) が必要です"},
+        {"error: package java.applet does not exist", "applet-package-missing", "Java 26 で"},
+        {"エラー: パッケージjava.appletは存在しません", "applet-package-missing", "Java 26 で"},
+        {"error: package java.utl does not exist", "package-not-found", "パッケージ java.utl はありません"},
+    };
+    for (const Case &c : cases) {
+        const auto found = Explanations().explain(QString::fromUtf8(c.message));
+        ASSERT_TRUE(found) << c.message;
+        EXPECT_EQ(found->id.toStdString(), c.id) << c.message;
+        EXPECT_TRUE(found->text.contains(QString::fromUtf8(c.text))) << found->text.toStdString();
+    }
+}
+
 TEST(ExplanationLoader, ReadsATeachersTableFirstAndPassesOverWhatIsNoRegularFile)
 {
     const QString dir = testenv::freshDir("teacher");
