@@ -13,6 +13,7 @@
 #
 #   QUORVA_TRIXIE_TESTS   the tests to run (a ctest -R expression); "" (the default) runs them all,
 #                         "none" none (the package alone)
+#   QUORVA_TRIXIE_TARGETS the test programs to build (test_toolchain ...); "" (the default) all
 #
 # Not part of scripts/test.sh: a first run downloads about 1 GB and builds all of Quorva and its
 # tests in the root. Kept between runs, outside the work tree, in $QUORVA_TRIXIE_CACHE (default
@@ -30,6 +31,7 @@ build=${1:-build-trixie}
 cache=${QUORVA_TRIXIE_CACHE:-/var/cache/quorva/trixie-root}
 mirror=${QUORVA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 tests=${QUORVA_TRIXIE_TESTS:-}
+targets=${QUORVA_TRIXIE_TARGETS:-}
 suite=trixie
 out="$PWD/$build/package-test"
 started=$(date +%s)
@@ -83,13 +85,11 @@ in_build() {
         CCACHE_DIR=/var/cache/ccache sh -c "cd /src/quorva && $1"
 }
 
-# One tree for the package and the tests: a Release build for /usr with Debian's hardening flags,
-# warnings as errors.
-withtests=ON
-[ "$tests" != none ] || withtests=OFF
-step "building the package${withtests:+ and the tests} in the root ($(cat "$out/toolchain.txt"))"
+# One tree for the package and the tests: a Release build for /usr with Debian's hardening flags
+# and warnings as errors; the tests are built in it after the package.
+step "building the package in the root ($(cat "$out/toolchain.txt"))"
 in_build "CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache \
-    ./scripts/build-deb.sh build-trixie -DQUORVA_WERROR=ON -DQUORVA_BUILD_TESTS=$withtests" \
+    ./scripts/build-deb.sh build-trixie -DQUORVA_WERROR=ON" \
     >"$out/build.log" 2>&1 || fail "Quorva did not build in the root, see $out/build.log"
 deb=$(tail -n 1 "$out/build.log")
 in_build "lintian --fail-on error --display-info $deb" >"$out/lintian.log" 2>&1 ||
@@ -131,16 +131,24 @@ compile_and_run Compact "こんにちは、Java 25" 'void main() {' '    IO.prin
 flock -u 9
 
 if [ "$tests" != none ]; then
+    step "building the tests in the root (${targets:-all})"
+    build_targets=""
+    for target in $targets; do
+        build_targets="$build_targets --target $target"
+    done
+    in_build "cmake -S . -B build-trixie -DQUORVA_BUILD_TESTS=ON && \
+        cmake --build build-trixie -j $(nproc) $build_targets" >"$out/build-tests.log" 2>&1 ||
+        fail "the tests did not build, see $out/build-tests.log"
     only=""
     [ -z "$tests" ] || only="-R '$tests'"
     step "the tests with JDK 21${tests:+ ($tests)}"
     in_build "QUORVA_TEST_JDK=$jdk21 xvfb-run -a -s '-screen 0 1280x1024x24' \
-        ctest --test-dir build-trixie --output-on-failure -j $(nproc) $only" >"$out/tests-jdk21.log" 2>&1 ||
+        ctest --test-dir build-trixie --output-on-failure -j $(nproc) -E _NOT_BUILT $only" >"$out/tests-jdk21.log" 2>&1 ||
         fail "tests failed with JDK 21, see $out/tests-jdk21.log"
     # Those that use a JDK once more with 25.
     step "the tests that use a JDK, with JDK 25"
     in_build "QUORVA_TEST_JDK=$jdk25 xvfb-run -a -s '-screen 0 1280x1024x24' \
-        ctest --test-dir build-trixie --output-on-failure -j $(nproc) -R '$jdk_tests'" \
+        ctest --test-dir build-trixie --output-on-failure -j $(nproc) -E _NOT_BUILT -R '$jdk_tests'" \
         >"$out/tests-jdk25.log" 2>&1 || fail "tests failed with JDK 25, see $out/tests-jdk25.log"
     grep -h "tests passed" "$out"/tests-jdk*.log
 fi
