@@ -214,9 +214,12 @@ void TMainForm::ConnectHandlers()
     integration::EnvironmentCommands &environment = *m_environment;
 
     // File
-    // New with the applet type needs a JDK that still has java.applet.
+    // New on an empty main page puts the type's template in it: the applet's needs a JDK that
+    // still has java.applet. Beside a main page with text, New adds an empty page.
     const auto newPage = [this, newClick = handler(files, &documents::FileCommands::FileMenuNewClick)] {
-        if (!toolchain::ReportAppletApiMissing(dialogOwner(), programType(), binDir()))
+        m_pages->StorePage();
+        if (m_pages->PageHasText(0)
+            || !toolchain::ReportAppletApiMissing(dialogOwner(), programType(), binDir()))
             newClick();
     };
     on(FileMenuNew, newPage);

@@ -144,7 +144,7 @@ std::optional<std::string> CompactSourceNote(const platform::FilePath &binDir,
     const JdkRelease jdk = ReadJdkRelease(binDir);
     if (jdk.feature == 0 || SupportsCompactSource(jdk) || !IsCompactSource(lines))
         return std::nullopt;
-    return CompactSourceNeedsJava25Text(jdk);
+    return platform::cp932::toLocal(CompactSourceNeedsJava25Text(jdk));
 }
 
 } // namespace toolchain

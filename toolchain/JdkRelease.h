@@ -45,8 +45,9 @@ std::optional<std::string> AppletApiMissing(int programType, const platform::Fil
 // Shows that warning when there is one; true when it was shown and the applet work must not go on.
 bool ReportAppletApiMissing(QWidget *owner, int programType, const platform::FilePath &binDir);
 
-// The line for the pane after a failed compile of `lines` with the JDK in `binDir`, when they are
-// a compact source file and that JDK is known to be older than Java 25.
+// The line for the pane (the locale's bytes, as javac's) after a failed compile of `lines` with
+// the JDK in `binDir`, when they are a compact source file and that JDK is known to be older than
+// Java 25.
 std::optional<std::string> CompactSourceNote(const platform::FilePath &binDir,
                                              const std::vector<std::string> &lines);
 

@@ -232,6 +232,7 @@ TEST(Explanations, TheWordsOfJava21And25ForALearnersMistakesAreExplained)
         {"error: package java.applet does not exist", "applet-package-missing", "Java 26 で"},
         {"エラー: パッケージjava.appletは存在しません", "applet-package-missing", "Java 26 で"},
         {"error: package java.utl does not exist", "package-not-found", "パッケージ java.utl はありません"},
+        {"エラー: final変数aに値を割り当てることはできません", "final-assign", "final の変数 a には"},
     };
     for (const Case &c : cases) {
         const auto found = Explanations().explain(QString::fromUtf8(c.message));
@@ -363,7 +364,9 @@ TEST_F(LearnerErrors, EveryCompileErrorOfALearnerIsExplainedInEachLanguageOfJava
 TEST_F(LearnerErrors, JavacsWarningsAndNotesAreExplainedInEachLanguage)
 {
     const QString dir = testenv::freshDir("notes");
-    testenv::writeFile(dir + "/Removal.java", "class Removal { Integer i = new Integer(3); }\n");
+    // Marked for removal in Java 17 to 25 (Integer's constructors are no longer in 25).
+    testenv::writeFile(dir + "/Removal.java",
+                       "class Removal { Object s = System.getSecurityManager(); }\n");
     testenv::writeFile(dir + "/Old.java",
                        "class Old { java.util.Date d = new java.util.Date(99, 1, 1); }\n");
     testenv::writeFile(dir + "/Raw.java", "class Raw { void f(java.util.List l) { l.add(1); } }\n");

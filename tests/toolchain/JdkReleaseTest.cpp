@@ -82,9 +82,9 @@ TEST(JdkRelease, ACompactSourceIsExplainedOnlyWithAJdkKnownToBeOlderThan25)
     const platform::FilePath unknown = fakeJdk("jdk-unknown", "IMPLEMENTOR=\"x\"\n");
     const auto note = CompactSourceNote(jdk17, compactSource);
     ASSERT_TRUE(note);
-    EXPECT_NE(utf8(*note).find("Java 25 から使える書き方で、選ばれている JDK (Java 17) では"),
-              std::string::npos)
-        << utf8(*note);
+    const QString shown = platform::cp932::decodeLocal(*note);
+    EXPECT_TRUE(shown.contains("Java 25 から使える書き方で、選ばれている JDK (Java 17) では"))
+        << shown.toStdString();
     EXPECT_FALSE(CompactSourceNote(jdk25, compactSource));
     EXPECT_FALSE(CompactSourceNote(unknown, compactSource));
     EXPECT_FALSE(CompactSourceNote(fp("/nonexistent/bin"), compactSource));
@@ -134,9 +134,17 @@ TEST_F(NoAppletJdkTest, NewAndRunWithTheAppletTypeSayInJapaneseThatTheJdkHasNoAp
     EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
     EXPECT_FALSE(QFile::exists((jdk / "javac.ran").toQt()));
 
-    // An application is no applet work, whatever the JDK.
-    form->ProgTypeComboBox->setCurrentIndex(1);
+    // New beside a main page that has text adds an empty page: no applet work.
     form->FileMenuNew->trigger();
     EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(pageCount(), 2);
+}
+
+TEST_F(NoAppletJdkTest, AnApplicationIsNoAppletWorkWhateverTheJdk)
+{
+    form->environment().setBinDir(fakeJdk("jdk26", jdk26Release));
+    form->ProgTypeComboBox->setCurrentIndex(1);
+    form->FileMenuNew->trigger();
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_NE(text().find("public static void main"), std::string::npos) << text();
 }

@@ -216,8 +216,9 @@ TEST(IsCompactSource, MembersOutsideEveryClassMakeACompactSourceAndAnApplication
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(IsCompactSource(c.source), c.compact);
-        if (c.compact)
+        if (c.compact) {
             EXPECT_EQ(DetectProgramKind(c.source), ProgramKind::Application);
+        }
     }
 }
 

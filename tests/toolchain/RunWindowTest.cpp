@@ -456,8 +456,20 @@ TEST_F(RunWindowTest, ACompactSourceRunsFromJava25AndBeforeItTheLearnerIsToldItN
                                          "    IO.println(\"こんにちは、\" + \"Java\");\r\n"
                                          "}\r\n");
     form->files().OpenFileIntoPage(main);
+    // The applet page chooser must not come; should it, it is closed so the test goes on.
+    bool chooserShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, form.get(), [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            chooserShown = true;
+            modal->close();
+        }
+    });
+    closer.start(50);
     terminalScript("expect 続行するには\nsend k\n");
     form->java().ToolMenuDoClick();
+    closer.stop();
+    EXPECT_FALSE(chooserShown);
     const QString note = "Java 25 から使える書き方";
     if (feature >= 25) {
         EXPECT_NE(shown().find("こんにちは、Java"), std::string::npos) << shown();
