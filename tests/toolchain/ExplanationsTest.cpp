@@ -1,6 +1,7 @@
 // The table of Japanese explanations: its format, and that it explains what the real javac and
 // java say to a learner, in English and in Japanese.
 #include "toolchain/Explanations.h"
+#include "toolchain/JdkRelease.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/MessagePane.h"
@@ -469,11 +470,15 @@ TEST_F(LearnerErrors, TheLaunchersWordsOnTheMainClassAreReadInEachLanguage)
         LauncherProblem problem;
         const char *id;
     };
+    // From Java 25 a main that is not static runs, and one that returns a value is no main.
+    const bool java25 = SupportsCompactSource(ReadJdkRelease(binDir));
     const Case cases[] = {
         {"Missing", LauncherProblem::ClassNotFound, "main-class-not-found"},
         {"NoMain", LauncherProblem::NoMainMethod, "main-method-not-found"},
         {"NotStatic", LauncherProblem::MainNotStatic, "main-not-static"},
-        {"NotVoid", LauncherProblem::MainNotVoid, "main-not-void"},
+        {"NotVoid",
+         java25 ? LauncherProblem::NoMainMethod : LauncherProblem::MainNotVoid,
+         java25 ? "main-method-not-found" : "main-not-void"},
     };
     for (const char *language : {"en", "ja"}) {
         for (const Case &c : cases) {
@@ -484,6 +489,10 @@ TEST_F(LearnerErrors, TheLaunchersWordsOnTheMainClassAreReadInEachLanguage)
                                           folder.native(),
                                           c.className},
                                          kCompileFolder);
+            if (java25 && c.problem == LauncherProblem::MainNotStatic) {
+                EXPECT_EQ(run.output, "");
+                continue;
+            }
             const LauncherError e = ReadLauncherError(run.output);
             EXPECT_EQ(e.problem, c.problem) << run.output;
             EXPECT_EQ(e.className, c.className);
