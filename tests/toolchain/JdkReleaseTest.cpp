@@ -5,10 +5,12 @@
 #include "tests/support/MainFormFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -129,7 +131,19 @@ TEST_F(NoAppletJdkTest, NewAndRunWithTheAppletTypeSayInJapaneseThatTheJdkHasNoAp
                        "import java.applet.Applet;\r\npublic class Hello extends Applet { }\r\n");
     form->files().OpenFileIntoPage(applet);
     dialogs.messageAnswers.push_back(platform::MsgResult::OK);
+    // The applet page chooser must not come; should it, it is closed so the test goes on.
+    bool chooserShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, form.get(), [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            chooserShown = true;
+            modal->close();
+        }
+    });
+    closer.start(50);
     form->java().ToolMenuDoClick();
+    closer.stop();
+    EXPECT_FALSE(chooserShown);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
     EXPECT_FALSE(QFile::exists((jdk / "javac.ran").toQt()));
