@@ -103,8 +103,8 @@ cp "$deb" "$root/tmp/"
 apt_in_root "$out/apt.log" "/tmp/$(basename "$deb")" ||
     fail "apt could not install the package, see $out/apt.log"
 check_installed
-[ "$(readlink -f "$root/usr/bin/javac")" = "$jdk21/bin/javac" ] ||
-    fail "apt brought another JDK than OpenJDK 21: $(readlink -f "$root/usr/bin/javac")"
+[ "$(in_root readlink -f /usr/bin/javac)" = "$jdk21/bin/javac" ] ||
+    fail "apt brought another JDK than OpenJDK 21: $(in_root readlink -f /usr/bin/javac)"
 
 step "JDK 21: a learner's first start"
 learner_display
