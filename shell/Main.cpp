@@ -22,6 +22,7 @@
 #include "shell/PathHelpers.h"
 #include "shell/ToolchainPages.h"
 #include "toolchain/JavaCommands.h"
+#include "toolchain/JdkRelease.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -216,7 +217,15 @@ void TMainForm::ConnectHandlers()
     integration::EnvironmentCommands &environment = *m_environment;
 
     // File
-    on(FileMenuNew, handler(files, &documents::FileCommands::FileMenuNewClick));
+    // New on an empty main page puts the type's template in it: the applet's needs a JDK that
+    // still has java.applet. Beside a main page with text, New adds an empty page.
+    const auto newPage = [this, newClick = handler(files, &documents::FileCommands::FileMenuNewClick)] {
+        m_pages->StorePage();
+        if (m_pages->PageHasText(0)
+            || !toolchain::ReportAppletApiMissing(dialogOwner(), programType(), binDir()))
+            newClick();
+    };
+    on(FileMenuNew, newPage);
     on(FileMenuOpen, handler(files, &documents::FileCommands::FileMenuOpenClick));
     on(FileMenuSave, handler(files, &documents::FileCommands::FileMenuSaveClick));
     on(FileMenuSaveAs, handler(files, &documents::FileCommands::FileMenuSaveAsClick));
@@ -227,7 +236,7 @@ void TMainForm::ConnectHandlers()
     on(FileMenuPrint, handler(printing, &editor::PrintCommands::FileMenuPrintClick));
     on(FileMenuExit, handler(files, &documents::FileCommands::FileMenuExitClick));
     on(CloseItem, handler(files, &documents::FileCommands::FileMenuCloseClick));
-    onButton(NewButton, handler(files, &documents::FileCommands::FileMenuNewClick));
+    onButton(NewButton, newPage);
     onButton(OpenButton, handler(files, &documents::FileCommands::FileMenuOpenClick));
     onButton(SaveButton, handler(files, &documents::FileCommands::FileMenuSaveClick));
     onButton(PrintButton, handler(printing, &editor::PrintCommands::FileMenuPrintClick));

@@ -4,6 +4,7 @@
 #include "toolchain/Compile.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompileServer.h"
+#include "toolchain/JdkRelease.h"
 #include "toolchain/MainSource.h"
 #include "toolchain/MessageNavigation.h"
 #include "toolchain/MessagePane.h"
@@ -98,6 +99,15 @@ bool CompileCommand::CompileMainPage(bool quiet)
 
     if (result.hasErrors || !result.messages.empty()) {
         m_pane.append(result.messages);
+        // A compact source with a JDK before 25: javac's words do not say what is missing.
+        if (const auto note = CompactSourceNote(m_host.binDir(), m_pages.mainPageLines());
+            note && result.hasErrors) {
+            Message line;
+            line.text = *note;
+            line.head = true;
+            line.kind = Message::Kind::Note;
+            m_pane.append({line});
+        }
         m_pane.showPane();
         if (result.hasErrors)
             GoToFirstError();

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "toolchain/Compile.h"
 #include "toolchain/CompileRules.h"
+#include "toolchain/JdkRelease.h"
 #include "toolchain/MainSource.h"
 #include "toolchain/PagesHost.h"
 #include "toolchain/RunScript.h"
@@ -85,6 +86,9 @@ void JavaCommands::SayProgramType(int type)
 void JavaCommands::CompileAndRun(bool run)
 {
     const int programType = run ? ProgramTypeToRun() : m_host.programType();
+    // A JDK without java.applet: said before the page is chosen and the applet fails to compile.
+    if (run && ReportAppletApiMissing(m_host.dialogOwner(), programType, m_host.binDir()))
+        return;
     if (run && programType == 0 && !m_run.ChooseAppletPage())
         return;
     if (!m_compile.CompileMainPage(run) || !run)

@@ -78,6 +78,9 @@ public:
     QAction *const DelItem = control<QAction>("DelItem");
     QAction *const SelAllItem = control<QAction>("SelAllItem");
 
+    // File menu.
+    QAction *const FileMenuNew = control<QAction>("FileMenuNew");
+
     // Search and View menus.
     QAction *const SearchMenuFind = control<QAction>("SearchMenuFind");
     QAction *const SearchMenuReplace = control<QAction>("SearchMenuReplace");
