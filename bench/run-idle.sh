@@ -22,15 +22,9 @@ bin=$(dirname "$(readlink -f "$javac")")
 scratch=$(mktemp -d)
 trap 'kill "$quorva" "$wm" "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 quorva= wm= xvfb=
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-until [ -s "$scratch/display" ]; do
-    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 2; }
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$scratch/display")" QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
+. "$(dirname "$0")/own-display.sh"
+start_own_display 1024x768x24
+export QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" LANG=C.UTF-8 \
     TERMINAL="$terminal" QUORVA_TEST_TERMINAL_LOG="$scratch/terminal.log" \
     QUORVA_TEST_TERMINAL_SCRIPT="$scratch/terminal.script"

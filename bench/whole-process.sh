@@ -21,15 +21,9 @@ done
 scratch=$(mktemp -d)
 xvfb=
 trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-until [ -s "$scratch/display" ]; do
-    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 2; }
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$scratch/display")" QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
+. "$(dirname "$0")/own-display.sh"
+start_own_display 1280x1024x24
+export QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 if [ "${STORE_VALUES:-0}" -gt 0 ]; then

@@ -3,6 +3,7 @@
 #include "toolchain/JdkRelease.h"
 
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/ModalCloser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -132,18 +132,11 @@ TEST_F(NoAppletJdkTest, NewAndRunWithTheAppletTypeSayInJapaneseThatTheJdkHasNoAp
     form->files().OpenFileIntoPage(applet);
     dialogs.messageAnswers.push_back(platform::MsgResult::OK);
     // The applet page chooser must not come; should it, it is closed so the test goes on.
-    bool chooserShown = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, form.get(), [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            chooserShown = true;
-            modal->close();
-        }
-    });
-    closer.start(50);
-    form->java().ToolMenuDoClick();
-    closer.stop();
-    EXPECT_FALSE(chooserShown);
+    {
+        const ModalCloser chooser;
+        form->java().ToolMenuDoClick();
+        EXPECT_EQ(chooser.closed(), 0);
+    }
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, dialogs.messages[0].text);
     EXPECT_FALSE(QFile::exists((jdk / "javac.ran").toQt()));

@@ -2,6 +2,7 @@
 // a pseudo-terminal that a script types into.
 
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/ModalCloser.h"
 
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -423,19 +424,12 @@ TEST_F(RunWindowTest, AnApplicationRunsAsOneWhenTheToolBarSaysApplet)
                                          "}\r\n");
     form->files().OpenFileIntoPage(main);
     // The applet page chooser must not come; should it, it is closed so the test goes on.
-    bool chooserShown = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, form.get(), [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            chooserShown = true;
-            modal->close();
-        }
-    });
-    closer.start(50);
-    terminalScript("expect 続行するには\nsend k\n");
-    form->java().ToolMenuDoClick();
-    closer.stop();
-    EXPECT_FALSE(chooserShown);
+    {
+        const ModalCloser chooser;
+        terminalScript("expect 続行するには\nsend k\n");
+        form->java().ToolMenuDoClick();
+        EXPECT_EQ(chooser.closed(), 0);
+    }
     EXPECT_NE(shown().find("こんにちは"), std::string::npos) << shown();
     EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 0) << "the tool bar keeps its choice";
     EXPECT_EQ(panel(3),
@@ -457,19 +451,12 @@ TEST_F(RunWindowTest, ACompactSourceRunsFromJava25AndBeforeItTheLearnerIsToldItN
                                          "}\r\n");
     form->files().OpenFileIntoPage(main);
     // The applet page chooser must not come; should it, it is closed so the test goes on.
-    bool chooserShown = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, form.get(), [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            chooserShown = true;
-            modal->close();
-        }
-    });
-    closer.start(50);
-    terminalScript("expect 続行するには\nsend k\n");
-    form->java().ToolMenuDoClick();
-    closer.stop();
-    EXPECT_FALSE(chooserShown);
+    {
+        const ModalCloser chooser;
+        terminalScript("expect 続行するには\nsend k\n");
+        form->java().ToolMenuDoClick();
+        EXPECT_EQ(chooser.closed(), 0);
+    }
     const QString note = "Java 25 から使える書き方";
     if (feature >= 25) {
         EXPECT_NE(shown().find("こんにちは、Java"), std::string::npos) << shown();
