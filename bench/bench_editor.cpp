@@ -230,18 +230,7 @@ void BM_FindTextNearEnd(benchmark::State &state)
 }
 BENCHMARK(BM_FindTextNearEnd)->Unit(benchmark::kMicrosecond);
 
-// A throwaway home and settings store for the main window.
-void sandbox()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        return true;
-    }();
-    (void) set;
-}
+using benchdata::sandbox;
 
 // Closing the window on a 20 MB file that needs no saving, the caret on its second line, shown
 // and painted as the user left it. The file is "int a = 1; " over and over, in lines of 60

@@ -33,18 +33,7 @@ const std::string &javaText()
     return text;
 }
 
-// A throwaway home (where the journal goes) and settings store for the main window.
-void sandbox()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        return true;
-    }();
-    (void) set;
-}
+using benchdata::sandbox;
 
 void typeKey(QWidget *target, int key, const QString &text)
 {
