@@ -19,8 +19,10 @@
 #include "platform/Fonts.h"
 #include "platform/ModalWindows.h"
 #include "shell/CommandLine.h"
+#include "shell/InteractionsArea.h"
 #include "shell/PathHelpers.h"
 #include "shell/ToolchainPages.h"
+#include "toolchain/InteractionsPane.h"
 #include "toolchain/JavaCommands.h"
 #include "toolchain/JdkRelease.h"
 
@@ -131,6 +133,10 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                        *Splitter1,
                                                        toolchainHost,
                                                        ExpandLongPath(GetTempFolder()) + "~$$.sh");
+    // The interactions pane, right of the message pane.
+    m_interactionsPane = new toolchain::InteractionsPane(toolchainHost);
+    m_interactionsArea = new InteractionsArea(*Splitter1, *CompileListBox, *m_interactionsPane);
+    m_java->setInteractions(m_interactionsPane);
 
     ConnectHandlers();
 
@@ -397,6 +403,24 @@ void TMainForm::ConnectHandlers()
             &toolchain::MessagePane::itemChosen,
             this,
             handler(java, &toolchain::JavaCommands::CompileListBoxDblClick));
+
+    // Interactions: the View item shows the pane (also when the settings check it), F12 moves
+    // the focus to it and back.
+    connect(ViewMenuInteractions, &QAction::toggled, this, [this](bool shown) {
+        guarded([&] { m_interactionsArea->setShown(shown); });
+    });
+    on(ViewMenuInteractionsFocus, [this] { guarded([&] { SwitchInteractionsFocus(); }); });
+}
+
+void TMainForm::SwitchInteractionsFocus()
+{
+    QWidget &input = m_interactionsPane->input();
+    if (input.hasFocus()) {
+        SourceRichEd->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    ViewMenuInteractions->setChecked(true);
+    input.setFocus(Qt::ShortcutFocusReason);
 }
 
 void TMainForm::SwitchPaneFocus()

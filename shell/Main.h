@@ -34,11 +34,13 @@ namespace integration {
 class EnvironmentCommands;
 }
 namespace toolchain {
+class InteractionsPane;
 class JavaCommands;
-}
+} // namespace toolchain
 
 namespace shell {
 
+class InteractionsArea;
 class ToolchainPages;
 
 // The main window: it builds the form (tool bar, program-type selector, tab strip over the one
@@ -71,6 +73,7 @@ public:
     editor::ViewOptions &view() { return *m_view; }
     toolchain::JavaCommands &java() { return *m_java; }
     integration::EnvironmentCommands &environment() { return *m_environment; }
+    toolchain::InteractionsPane &interactions() { return *m_interactionsPane; }
 
     // Status bar panels 0 to 3 (CP932).
     std::string panelText(int panel) const;
@@ -106,6 +109,9 @@ private:
     void ConnectHandlers();
     // F6: the focus goes from the editor to the message pane, when it is shown, and back.
     void SwitchPaneFocus();
+    // F12: the focus goes from the editor to the interactions pane's input, shown if hidden, and
+    // back.
+    void SwitchInteractionsFocus();
 
     // What the subsystems need from the window.
     QWidget *dialogOwner() override;
@@ -142,6 +148,9 @@ private:
     std::unique_ptr<integration::EnvironmentCommands> m_environment;
     std::unique_ptr<ToolchainPages> m_toolchainPages;
     std::unique_ptr<toolchain::JavaCommands> m_java;
+    // The interactions pane belongs to the form (a widget of its bottom area).
+    toolchain::InteractionsPane *m_interactionsPane = nullptr;
+    InteractionsArea *m_interactionsArea = nullptr;
 };
 
 } // namespace shell

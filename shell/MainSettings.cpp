@@ -168,6 +168,8 @@ private:
             return f.ViewMenuCaretLine;
         case ViewOption::ErrorMarks:
             break;
+        case ViewOption::Interactions:
+            return f.ViewMenuInteractions;
         }
         return f.ViewMenuErrorMarks;
     }

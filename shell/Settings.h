@@ -39,13 +39,22 @@ struct SettingsValues
 
 SettingsValues defaultSettings();
 
-// What the View menu switches on and off in the editor; all on until the store says otherwise.
-enum class ViewOption { LineNumbers, SyntaxColor, MatchBrackets, CaretLine, ErrorMarks };
+// What the View menu switches on and off in the editor, all on until the store says otherwise;
+// and the interactions pane, off until then.
+enum class ViewOption {
+    LineNumbers,
+    SyntaxColor,
+    MatchBrackets,
+    CaretLine,
+    ErrorMarks,
+    Interactions
+};
 inline constexpr ViewOption kViewOptions[] = {ViewOption::LineNumbers,
                                               ViewOption::SyntaxColor,
                                               ViewOption::MatchBrackets,
                                               ViewOption::CaretLine,
-                                              ViewOption::ErrorMarks};
+                                              ViewOption::ErrorMarks,
+                                              ViewOption::Interactions};
 // The option's value name in the store.
 const char *viewOptionName(ViewOption option);
 

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "toolchain/Compile.h"
 #include "toolchain/CompileRules.h"
+#include "toolchain/InteractionsPane.h"
 #include "toolchain/JdkRelease.h"
 #include "toolchain/MainSource.h"
 #include "toolchain/PagesHost.h"
@@ -31,7 +32,12 @@ JavaCommands::JavaCommands(PagesHost &pages,
     m_pane.setSplitter(&splitter);
 }
 
-JavaCommands::~JavaCommands() = default;
+JavaCommands::~JavaCommands()
+{
+    // The pane may outlive this front, as a widget of the window.
+    if (m_interactions)
+        m_interactions->setBusyChanged({});
+}
 
 void JavaCommands::ToolMenuCompileClick()
 {
@@ -91,7 +97,10 @@ void JavaCommands::CompileAndRun(bool run)
         return;
     if (run && programType == 0 && !m_run.ChooseAppletPage())
         return;
-    if (!m_compile.CompileMainPage(run) || !run)
+    const bool compiled = m_compile.CompileMainPage(run);
+    if (compiled)
+        Compiled();
+    if (!compiled || !run)
         return;
     SayProgramType(programType);
     m_run.Run(programType, m_compile.Language());
@@ -163,6 +172,7 @@ void JavaCommands::ToolMenuSamplesClick()
     }
     if (!m_compile.CompileMainPage(true))
         return;
+    Compiled();
     SayProgramType(programType);
 
     m_samples.Check(m_compile.Language());
@@ -172,6 +182,8 @@ void JavaCommands::ToolMenuStopClick()
 {
     m_samples.Stop();
     m_run.Stop();
+    if (m_interactions)
+        m_interactions->Stop();
 }
 
 bool JavaCommands::ProgramRunning() const
@@ -181,11 +193,38 @@ bool JavaCommands::ProgramRunning() const
 
 void JavaCommands::UpdateStopCommand()
 {
-    const bool running = ProgramRunning();
+    const bool running = ProgramRunning() || (m_interactions && m_interactions->Busy());
     if (running == m_stopEnabled)
         return;
     m_stopEnabled = running;
     m_host.setStopEnabled(running);
+}
+
+} // namespace toolchain
+
+namespace toolchain {
+
+void JavaCommands::SetLanguage(CompilerLanguage language)
+{
+    m_compile.SetLanguage(language);
+    if (m_interactions)
+        m_interactions->SetLanguage(language);
+}
+
+void JavaCommands::setInteractions(InteractionsPane *pane)
+{
+    m_interactions = pane;
+    if (!pane)
+        return;
+    pane->SetLanguage(m_compile.Language());
+    pane->setBusyChanged([this] { UpdateStopCommand(); });
+}
+
+void JavaCommands::Compiled()
+{
+    // The classes are where the compile put them: beside the sources under the package root.
+    if (m_interactions)
+        m_interactions->Compiled(PlaceMainClass(m_pages.mainFile(), m_pages.mainPageLines()).root);
 }
 
 } // namespace toolchain

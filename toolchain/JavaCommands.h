@@ -15,6 +15,7 @@ class QSplitter;
 namespace toolchain {
 
 class CompileServer;
+class InteractionsPane;
 class PagesHost;
 class TCompileForm;
 class TSampleView;
@@ -76,7 +77,7 @@ public:
     // The language javac, the compile server and the programs' java speak (the system's unless
     // chosen); a server of another language is started again at the next compile.
     CompilerLanguage Language() const { return m_compile.Language(); }
-    void SetLanguage(CompilerLanguage language) { m_compile.SetLanguage(language); }
+    void SetLanguage(CompilerLanguage language);
     CompileServer *compileServer() { return m_compile.compileServer(); }
 
     // Where the last compile's first error, or the message last moved to, leads.
@@ -87,6 +88,10 @@ public:
     TCompileForm *statusWindow() { return m_compile.statusWindow(); }
     const platform::FilePath &BatchPath() const { return m_run.BatchPath(); }
 
+    // The interactions pane: a compile that succeeds gives it a new state with the program's
+    // classes, Stop stops its input too, and the Stop command is enabled while one runs.
+    void setInteractions(InteractionsPane *pane);
+
 private:
     // Compile or Run, unless the samples run: the main page stored, checked, then compiled.
     void Start(bool run);
@@ -96,6 +101,8 @@ private:
     // Says in the status bar when the program runs as another type than the tool bar's.
     void SayProgramType(int type);
     void UpdateStopCommand();
+    // The main page compiled without errors: the interactions get its classes.
+    void Compiled();
 
     PagesHost &m_pages;
     ToolchainHost &m_host;
@@ -105,6 +112,7 @@ private:
     RunCommand m_run;
     SampleCheck m_samples;
     bool m_stopEnabled = false;
+    InteractionsPane *m_interactions = nullptr;
 };
 
 } // namespace toolchain

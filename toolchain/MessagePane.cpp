@@ -57,7 +57,12 @@ void MessagePane::showPane()
         return;
     const int explanation = explanationHeight();
     const int total = m_splitter->height() - 2 * m_splitter->handleWidth();
-    m_splitter->setSizes({std::max(0, total - 52 - explanation), 52, explanation});
+    // A place the pane shares with another (the interactions pane beside it) keeps its height
+    // when it is higher.
+    int height = 52;
+    if (m_list.parentWidget() != m_splitter && m_splitter->sizes().size() > 1)
+        height = std::max(height, m_splitter->sizes()[1]);
+    m_splitter->setSizes({std::max(0, total - height - explanation), height, explanation});
 }
 
 void MessagePane::clear()

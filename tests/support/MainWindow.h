@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtGlobal>
@@ -107,6 +108,14 @@ public:
     QAction *const ToolMenuEnv = control<QAction>("ToolMenuEnv");
     QAction *const ToolMenuSetLink = control<QAction>("ToolMenuSetLink");
     QAction *const ToolMenuDelLink = control<QAction>("ToolMenuDelLink");
+
+    // The interactions pane, right of the message pane.
+    QAction *const ViewMenuInteractions = control<QAction>("ViewMenuInteractions");
+    QAction *const ViewMenuInteractionsFocus = control<QAction>("ViewMenuInteractionsFocus");
+    QWidget *const InteractionsPane = control<QWidget>("InteractionsPane");
+    QPlainTextEdit *const InteractionsInput = control<QPlainTextEdit>("InteractionsInput");
+    QPlainTextEdit *const InteractionsTranscript = control<QPlainTextEdit>("InteractionsTranscript");
+    QLabel *const InteractionsPrompt = control<QLabel>("InteractionsPrompt");
 };
 
 } // namespace testenv
