@@ -289,20 +289,30 @@ public final class QuorvaInteractionsEngine {
             if (value != null && !value.isEmpty())
                 options.add("-D" + property + "=" + value);
         }
-        final JShell made;
+        final JShell.Builder builder = JShell.builder()
+                                           .in(new ByteArrayInputStream(new byte[0]))
+                                           .out(new PrintStream(new Capture(false), true))
+                                           .err(new PrintStream(new Capture(true), true))
+                                           .remoteVMOptions(options.toArray(new String[0]));
+        JShell made;
         try {
-            made = JShell.builder()
-                       .in(new ByteArrayInputStream(new byte[0]))
-                       .out(new PrintStream(new Capture(false), true))
-                       .err(new PrintStream(new Capture(true), true))
-                       // The JDI engine: the local one would stop a thread with Thread.stop, which
-                       // newer JDKs no longer have.
-                       .executionEngine("failover:0(jdi:hostname(localhost)),1(jdi:launch(true)),"
-                                        + "2(jdi)")
-                       .remoteVMOptions(options.toArray(new String[0]))
+            // A JDI engine, whose Stop ends a runaway snippet and keeps the state (the local one
+            // would stop a thread with Thread.stop, which newer JDKs no longer have): Quorva's,
+            // whose socket does not wait on small writes, else JShell's own.
+            made = builder
+                       .executionEngine(new QuorvaExecutionControl.Provider(
+                                            System.getProperty("java.class.path")),
+                                        null)
                        .build();
         } catch (RuntimeException e) {
-            return String.valueOf(e.getMessage());
+            try {
+                made = builder
+                           .executionEngine("failover:0(jdi:hostname(localhost)),"
+                                            + "1(jdi:launch(true)),2(jdi)")
+                           .build();
+            } catch (RuntimeException again) {
+                return String.valueOf(again.getMessage());
+            }
         }
         final String failure = addClassPath(made);
         if (failure != null) {
