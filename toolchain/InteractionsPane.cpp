@@ -138,6 +138,8 @@ void InteractionsPane::SetBusy(bool busy)
         return;
     m_busy = busy;
     m_input->setPlaceholderText(busy ? busyText() : readyText());
+    // A placeholder that stays shown is not painted again by itself.
+    m_input->viewport()->update();
     ShowPrompt();
     if (m_busyChanged)
         m_busyChanged();

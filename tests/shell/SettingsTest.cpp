@@ -148,7 +148,8 @@ public:
         calls.push_back(viewOptionName(option));
     }
 
-    std::array<bool, std::size(kViewOptions)> view{true, true, true, true, true};
+    // The editor's marks on, the interactions pane off, as the window starts.
+    std::array<bool, std::size(kViewOptions)> view{true, true, true, true, true, false};
 
 private:
     void record(const char *name, std::int32_t) { calls.push_back(name); }
@@ -452,7 +453,7 @@ TEST_F(Settings, AFailedSaveNamesTheFileAndTheReasonAndWritesNothing)
 TEST_F(Settings, ViewCheckMarksComeBackAfterTheTwelveValues)
 {
     FakeWindow saved;
-    saved.view = {false, true, false, true, false};
+    saved.view = {false, true, false, true, false, true};
     SaveSettings(saved, reg);
     FakeWindow loaded;
     LoadSettings(loaded, reg);
@@ -462,6 +463,7 @@ TEST_F(Settings, ViewCheckMarksComeBackAfterTheTwelveValues)
     ASSERT_TRUE(reg.OpenKey(kSettingsKey, false));
     EXPECT_EQ(reg.ReadInteger("LineNumbers"), 0);
     EXPECT_EQ(reg.ReadInteger("SyntaxColor"), 1);
+    EXPECT_EQ(reg.ReadInteger("InteractionsPane"), 1);
     EXPECT_EQ(reg.ReadInteger("TabPos"), 5);
 }
 
@@ -476,7 +478,7 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
     std::vector<std::string> twelveThenWarmCompile = kLoadOrder;
     twelveThenWarmCompile.push_back("WarmCompile");
     EXPECT_EQ(old.calls, twelveThenWarmCompile);
-    EXPECT_EQ(old.view, (std::array{true, true, true, true, true}));
+    EXPECT_EQ(old.view, (std::array{true, true, true, true, true, false}));
 
     // One mistyped mark keeps its state; the others and the twelve values are still applied.
     storeAll();
@@ -484,7 +486,7 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
     setValue("CaretLine", 0);
     FakeWindow mistyped;
     LoadSettings(mistyped, reg);
-    EXPECT_EQ(mistyped.view, (std::array{true, true, true, false, true}));
+    EXPECT_EQ(mistyped.view, (std::array{true, true, true, false, true, false}));
     EXPECT_TRUE(mistyped.hintSet);
 
     // A load that ends early among the twelve still applies the marks.
