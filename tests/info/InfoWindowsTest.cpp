@@ -42,7 +42,7 @@ void saveShot(QWidget &form, const char *file)
 TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
 {
     const QStringList lines = THelpForm::helpText().split('\n');
-    EXPECT_EQ(lines.size(), 68);
+    EXPECT_EQ(lines.size(), 77);
     EXPECT_EQ(lines.front(), "");
 
     const char *headings[] = {"【概要】",
@@ -73,7 +73,8 @@ TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
                            "■プログラムタイプ",
                            "■環境設定",
                            "■ファイルの関連付け",
-                           "■関連付けの削除"};
+                           "■関連付けの削除",
+                           "■対話ペイン"};
     for (const char *item : items) {
         const QString start = QString::fromUtf8(item) + " ： ";
         EXPECT_EQ(std::count_if(lines.begin(),
@@ -148,7 +149,7 @@ TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(255, 226, 203));
     EXPECT_EQ(memo->toPlainText(), THelpForm::helpText());
-    EXPECT_EQ(memo->document()->blockCount(), 68);
+    EXPECT_EQ(memo->document()->blockCount(), 77);
     EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << "the text is longer than the window";
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
