@@ -114,7 +114,8 @@ public:
     QAction *const ViewMenuInteractionsFocus = control<QAction>("ViewMenuInteractionsFocus");
     QWidget *const InteractionsPane = control<QWidget>("InteractionsPane");
     QPlainTextEdit *const InteractionsInput = control<QPlainTextEdit>("InteractionsInput");
-    QPlainTextEdit *const InteractionsTranscript = control<QPlainTextEdit>("InteractionsTranscript");
+    QPlainTextEdit *const InteractionsTranscript = control<QPlainTextEdit>(
+        "InteractionsTranscript");
     QLabel *const InteractionsPrompt = control<QLabel>("InteractionsPrompt");
 };
 
