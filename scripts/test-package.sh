@@ -93,7 +93,8 @@ in_root dpkg-query -W -f='${Status}\n' quorva | grep -qx "install ok installed" 
 missing=$(in_root ldd /usr/bin/quorva | grep "not found" || true)
 [ -z "$missing" ] || fail "libraries missing: $missing"
 for f in /usr/bin/quorva /usr/share/quorva/appletviewer /usr/share/quorva/QuorvaAppletViewer.class \
-    /usr/share/quorva/quorva-errors.jar /usr/share/quorva/quorva-compiler.jar /usr/libexec/quorva/quorva-run \
+    /usr/share/quorva/quorva-errors.jar /usr/share/quorva/quorva-compiler.jar \
+    /usr/share/quorva/quorva-debugger.jar /usr/libexec/quorva/quorva-run \
     /usr/share/applications/io.github.norvane.quorva.desktop \
     /usr/share/metainfo/io.github.norvane.quorva.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/quorva.svg; do
