@@ -200,6 +200,9 @@ void Debugger::Send(const std::vector<std::string> &fields)
     const std::string line = DebugLine(fields);
     m_pending.push_back(fields);
     m_process->write(line.data(), qint64(line.size()));
+    // Into the pipe now, not at the next turn of the event loop: a caller that then waits for
+    // the program (its end after Stop) may not turn it.
+    m_process->waitForBytesWritten(1000);
 }
 
 void Debugger::SetBreakpoint(const std::string &path, int line)

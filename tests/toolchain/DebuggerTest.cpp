@@ -238,6 +238,8 @@ TEST_F(DebuggerTest, StepsThroughALoopWithTheCounterMarkedAsItChanges)
 
 TEST_F(DebuggerTest, ShowsValuesAsJavaWritesThemAndOpensThemOneLevel)
 {
+    // A locale that has no Japanese: the lines are UTF-8 all the same.
+    const testenv::ScopedEnv locale("LC_ALL", "C");
     run("Loop", {{"Loop.java", 21}, {"Loop.java", 24}});
     const DebugStop before = nextStop();
     ASSERT_EQ(before.line, 21);
@@ -413,7 +415,8 @@ TEST_F(DebuggerTest, StopWhileSuspendedLeavesNoProcess)
     const long helper = debugger.Pid();
     const long pid = program.processId();
     debugger.Stop();
-    ASSERT_TRUE(eventually([&] { return program.state() == QProcess::NotRunning; }));
+    // Stop has reached the helper even for a caller that waits without the event loop.
+    ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_TRUE(eventually([&] { return ended; }));
     EXPECT_TRUE(eventually([&] { return processGone(helper) && debugger.Pid() == 0; }));
     EXPECT_TRUE(processGone(pid));
