@@ -77,8 +77,8 @@ import java.util.Set;
 //   clear <path> <line>   removes the breakpoint set with those words
 //   continue              runs on from a stop
 //   over | into | out     one step from a stop: over the line, into a method of the program's own
-//                         classes (never into java.*, javax.*, jdk.*, sun.*, com.sun.*), out of
-//                         the method
+//                         classes (never into java.*, javax.*, jdk.*, sun.*, com.sun.*, nor into
+//                         Quorva's agent or applet viewer), out of the method
 //   stack                 "frame" lines of the stop
 //   vars <frame>          "var" lines of a frame of the stop (its index in the "frame" lines)
 //   expand <id>           "var" lines one level inside a value with that id
@@ -109,10 +109,11 @@ import java.util.Set;
 //
 // The helper ends when its input ends (Quorva ended): the program then runs on without it.
 public final class QuorvaDebugger {
-    // Classes that are not the program's own: the JDK's, and Quorva's agent that copies the
-    // error stream. Steps never stop in them and stops show none of their frames.
+    // Classes that are not the program's own, by the start of their names: the JDK's, Quorva's
+    // agent that copies the error stream and its applet viewer. Steps never stop in them and stops
+    // show none of their frames.
     private static final String[] LIBRARY = {"java.", "javax.", "jdk.", "sun.", "com.sun.",
-                                             "io.github.norvane.quorva."};
+                                             "io.github.norvane.quorva.", "QuorvaAppletViewer"};
     private static final int SUMMARY_ELEMENTS = 10;
     private static final int MAX_CHILDREN = 1000;
     private static final int MAX_TEXT = 1000;
