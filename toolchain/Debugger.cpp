@@ -263,8 +263,8 @@ void Debugger::Stop()
 
 void Debugger::ReadLines()
 {
-    // A signal may start the next program or delete this debugger's process: each line is
-    // taken from the buffer before it is handled.
+    // Each line is taken from the buffer before it is handled: a handler of a signal may send
+    // a command, whose answer is read by the next turn.
     while (m_process) {
         const QByteArray more = m_process->readAllStandardOutput();
         m_buffer.append(more.constData(), std::size_t(more.size()));

@@ -86,7 +86,7 @@ struct DebugStop
 
 // The helper and the program it debugs. Commands return at once; what they bring arrives as
 // signals from the event loop. One program per Debugger: once it has ended, Start() again for the
-// next (also from a handler of its signals; deleting it from one takes deleteLater()).
+// next, though not from a handler of its own signals (nor delete it there but by deleteLater()).
 class Debugger : public QObject
 {
     Q_OBJECT

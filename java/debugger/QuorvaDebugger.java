@@ -282,8 +282,17 @@ public final class QuorvaDebugger {
             for (;;) {
                 EventSet set = vm.eventQueue().remove();
                 synchronized (lock) {
-                    if (!handle(set))
-                        break;
+                    try {
+                        if (!handle(set))
+                            break;
+                    } catch (VMDisconnectedException e) {
+                        throw e;
+                    } catch (RuntimeException e) {
+                        // The program is not left standing for a stop nobody is told of.
+                        send("fault", e.toString());
+                        stopped = null;
+                        set.resume();
+                    }
                     flush();
                 }
             }
