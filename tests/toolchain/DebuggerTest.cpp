@@ -114,8 +114,11 @@ protected:
         }
     }
 
-    // Starts the helper, sets the breakpoints and starts `mainClass` under it.
-    void run(const char *mainClass, const std::vector<std::pair<std::string, int>> &breakpoints)
+    // Starts the helper, sets the breakpoints and starts `mainClass` under it; `launched`: under
+    // Quorva's launcher, as a run in the terminal is.
+    void run(const char *mainClass,
+             const std::vector<std::pair<std::string, int>> &breakpoints,
+             bool launched = false)
     {
         const auto options = debugger.Start(binDir);
         ASSERT_TRUE(options.has_value());
@@ -126,7 +129,12 @@ protected:
             arguments << QString::fromStdString(option);
         arguments << "-cp" << dir << mainClass;
         program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start((binDir / "java").toQt(), arguments);
+        if (launched) {
+            arguments.prepend((binDir / "java").toQt());
+            program.start(platform::process::launcherPath().toQt(), arguments);
+        } else {
+            program.start((binDir / "java").toQt(), arguments);
+        }
         ASSERT_TRUE(program.waitForStarted());
     }
 
@@ -422,6 +430,22 @@ TEST_F(DebuggerTest, StopWhileSuspendedLeavesNoProcess)
     EXPECT_TRUE(processGone(pid));
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(debugger.state(), Debugger::State::Ended);
+}
+
+TEST_F(DebuggerTest, StopOfTheLauncherWhileSuspendedEndsTheDebuggingToo)
+{
+    // The Stop of a run in the terminal: the launcher ends the program with all it started.
+    run("Loop", {{"Loop.java", 10}}, true);
+    ASSERT_EQ(nextStop().line, 10);
+    const auto launcher = platform::process::processIds(program.processId());
+    ASSERT_TRUE(launcher.has_value());
+    const long helper = debugger.Pid();
+    ASSERT_TRUE(platform::process::stopProgram(*launcher));
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 137);
+    EXPECT_TRUE(eventually([&] { return ended; }));
+    EXPECT_TRUE(eventually([&] { return processGone(helper) && debugger.Pid() == 0; }));
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(DebuggerTest, HelperThatDiesSaysSoAndLetsTheProgramRunOn)
