@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/SourceRichEd.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 
 #include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
@@ -270,7 +271,7 @@ void BM_CloseWindow(benchmark::State &state)
     text += "}\r\n";
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<shell::TMainForm>();
+        auto form = std::make_unique<testenv::MainWindow>();
         form->show();
         QCoreApplication::processEvents();
         form->SourceRichEd->setText(text);

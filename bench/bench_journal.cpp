@@ -7,6 +7,7 @@
 #include "platform/SourceRichEd.h"
 #include "platform/TextSnapshot.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -71,7 +72,7 @@ void BM_TypeAtEndOfLargePage(benchmark::State &state)
 {
     sandbox();
     const bool journaling = state.range(0) != 0;
-    auto form = std::make_unique<shell::TMainForm>();
+    auto form = std::make_unique<testenv::MainWindow>();
     form->show();
     QCoreApplication::processEvents();
     if (!journaling)
@@ -140,7 +141,7 @@ std::uint64_t bytesHandedToWrite()
 void BM_JournalWriteOfSmallPageBesideLargeOne(benchmark::State &state)
 {
     sandbox();
-    auto form = std::make_unique<shell::TMainForm>();
+    auto form = std::make_unique<testenv::MainWindow>();
     form->show();
     QCoreApplication::processEvents();
     SourceRichEd *editor = form->SourceRichEd;
@@ -164,10 +165,11 @@ void BM_JournalWriteOfSmallPageBesideLargeOne(benchmark::State &state)
     // Nothing of this run is left for the next start to offer, nor asked about at the close.
     form->journal().EndJournal();
     for (int i = 0; i < form->pages().count(); ++i) {
-        form->pages().page(i).document->setModified(false);
-        form->pages().page(i).modified = false;
+        form->pages().SelectTab(i);
+        form->pages().RestorePage();
+        editor->setModified(false);
+        form->pages().StorePage();
     }
-    editor->setModified(false);
     form->close();
 }
 BENCHMARK(BM_JournalWriteOfSmallPageBesideLargeOne)

@@ -8,6 +8,7 @@
 #include "integration/EnvironmentCommands.h"
 #include "platform/Cp932.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 #include "toolchain/Compile.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/JavaCommands.h"
@@ -58,7 +59,7 @@ std::string javaText(std::size_t bytes)
     return t;
 }
 
-void clickTab(shell::TMainForm &form, int index)
+void clickTab(testenv::MainWindow &form, int index)
 {
     QTest::mouseClick(form.TabControl1,
                       Qt::LeftButton,
@@ -70,7 +71,7 @@ void clickTab(shell::TMainForm &form, int index)
 void BM_PageSwitch(benchmark::State &state)
 {
     sandbox();
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     form.SourceRichEd->setText(javaText(std::size_t(state.range(0)) * 1'000'000));
@@ -114,13 +115,13 @@ platform::FilePath tenMegabyteFile()
 }
 
 // Paints the editor now, as the screen would show it.
-void paint(shell::TMainForm &form)
+void paint(testenv::MainWindow &form)
 {
     form.SourceRichEd->viewport()->repaint();
 }
 
 // Colours on or off where the window has them (the View menu's item), for the second figure.
-void showColours(shell::TMainForm &form, bool on)
+void showColours(testenv::MainWindow &form, bool on)
 {
     if (auto *item = form.findChild<QAction *>("ViewMenuSyntaxColor")) {
         if (item->isChecked() != on)
@@ -130,7 +131,7 @@ void showColours(shell::TMainForm &form, bool on)
 
 // Every View menu item that shows something besides the text switched off, where the window has
 // them.
-void showNothingBesidesTheText(shell::TMainForm &form)
+void showNothingBesidesTheText(testenv::MainWindow &form)
 {
     for (const char *name : {"ViewMenuLineNumbers",
                              "ViewMenuSyntaxColor",
@@ -147,7 +148,7 @@ void BM_Open10MB(benchmark::State &state)
 {
     sandbox();
     const platform::FilePath file = tenMegabyteFile();
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -161,7 +162,7 @@ BENCHMARK(BM_Open10MB)->Unit(benchmark::kMillisecond);
 void BM_Switch10MBPages(benchmark::State &state)
 {
     sandbox();
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     form.SourceRichEd->setText(tenMegabytes());
@@ -193,7 +194,7 @@ enum class Repaint {
 void typeKeys(benchmark::State &state, KeyAt where, Repaint repaint)
 {
     sandbox();
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     if (state.range(0) == 0)
@@ -238,7 +239,7 @@ BENCHMARK(BM_KeyInTheMiddleOf10MBAsShown)->Arg(0)->Arg(1)->Unit(benchmark::kMicr
 void BM_Scroll10MBPageByPage(benchmark::State &state)
 {
     sandbox();
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     showColours(form, state.range(0) != 0);
@@ -295,7 +296,7 @@ BENCHMARK(BM_StartUpBareQt)->Unit(benchmark::kMillisecond);
 void BM_FillPaneAndGoToFirstError(benchmark::State &state)
 {
     sandbox();
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     const platform::FilePath source = form.files().WorkDir() / "Big.java";
@@ -309,11 +310,8 @@ void BM_FillPaneAndGoToFirstError(benchmark::State &state)
     form.pages().setCurrentPath(source);
     form.pages().StorePage();
     for (auto _ : state) {
-        form.CompileListBox->clear();
-        QStringList items;
-        for (const std::string &line : toolchain::SplitOutputLines(output))
-            items << platform::cp932::decodeLocal(line);
-        form.CompileListBox->addItems(items);
+        form.java().pane().clear();
+        form.java().pane().fill(toolchain::SplitOutputLines(output));
         form.CompileListBox->show();
         form.java().GoToCompilerMessage(toolchain::MessageMode::FirstError);
     }
@@ -339,7 +337,7 @@ void BM_CompileCommand(benchmark::State &state)
         state.SkipWithError("no JDK");
         return;
     }
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     form.environment().setBinDir(jdkBin());

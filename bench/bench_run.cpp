@@ -181,7 +181,7 @@ void BM_RunErrorsIntoPane(benchmark::State &state)
                                                               return QFile::exists(f.toQt());
                                                           });
         pane.append(messages);
-        list.setCurrentRow(pane.firstRunPosition(0));
+        list.setCurrentRow(pane.firstLeading(0));
         benchmark::DoNotOptimize(explanation.text());
     }
     state.counters["items"] = double(list.count());

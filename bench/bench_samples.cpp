@@ -1,12 +1,15 @@
 // Checking a program against ten samples: the whole command in the window (compile included),
-// against the compile alone and against running `java Main < n.in` ten times by hand; and
-// comparing a wrong output as large as the output limit.
+// against the compile alone and against what a learner does by hand (javac once, then
+// `java Main < n.in` ten times); and comparing a wrong output as large as the output limit. The
+// window's compile server is started and warmed before anything is timed, as a learner's window
+// has it by the time the program is written.
 #include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
 #include "documents/Pages.h"
 #include "integration/EnvironmentCommands.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 #include "toolchain/JavaCommands.h"
 #include "toolchain/Samples.h"
 
@@ -71,9 +74,9 @@ QTemporaryDir &sandbox()
 }
 
 // The learner's window with the program open, and nothing else.
-std::unique_ptr<shell::TMainForm> window()
+std::unique_ptr<testenv::MainWindow> window()
 {
-    auto form = std::make_unique<shell::TMainForm>();
+    auto form = std::make_unique<testenv::MainWindow>();
     form->show();
     QCoreApplication::processEvents();
     form->environment().setBinDir(jdkBin());
@@ -91,6 +94,7 @@ void BM_TenSamplesInQuorva(benchmark::State &state)
         return;
     }
     const auto form = window();
+    form->java().ToolMenuSamplesClick(); // the server's start, not timed
     for (auto _ : state) {
         form->java().ToolMenuSamplesClick();
         if (!form->CompileListBox->item(0)
@@ -111,12 +115,14 @@ void BM_CompileOnly(benchmark::State &state)
         return;
     }
     const auto form = window();
+    form->java().ToolMenuCompileClick(); // the server's start, not timed
     for (auto _ : state)
         form->java().ToolMenuCompileClick();
 }
 BENCHMARK(BM_CompileOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// What a learner does by hand: `java Twice < n.in` ten times in a shell, in the source folder.
+// What a learner does by hand, in a shell in the source folder: `javac Twice.java`, then
+// `java Twice < n.in` ten times.
 void BM_TenSamplesByHand(benchmark::State &state)
 {
     sandbox();
@@ -125,12 +131,12 @@ void BM_TenSamplesByHand(benchmark::State &state)
         return;
     }
     const QString folder = sandbox().path() + "/src";
-    QProcess javac;
-    javac.setWorkingDirectory(folder);
-    javac.start((jdkBin() / "javac").toQt(), {"Twice.java"});
-    javac.waitForFinished(-1);
     const QString java = (jdkBin() / "java").toQt();
     for (auto _ : state) {
+        QProcess javac;
+        javac.setWorkingDirectory(folder);
+        javac.start((jdkBin() / "javac").toQt(), {"Twice.java"});
+        javac.waitForFinished(-1);
         for (int i = 1; i <= kSamples; ++i) {
             QProcess shell;
             shell.setWorkingDirectory(folder);

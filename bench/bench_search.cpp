@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SourceRichEd.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 
 #include <QKeyEvent>
 
@@ -157,7 +158,7 @@ BENCHMARK(BM_FindStepNearEnd)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 // the keystroke brings.
 void BM_TypeAtEndWithStatus(benchmark::State &state)
 {
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.keys().TrackChanges().set(true);
     form.SourceRichEd->setText(makeText(200000));
     form.SourceRichEd->setSelStart(form.SourceRichEd->textLength());
@@ -188,7 +189,7 @@ void BM_ReplaceAllInWindow(benchmark::State &state)
 {
     YesDialogs dialogs;
     const std::string text = makeText(200000);
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.keys().TrackChanges().set(true);
     form.search().ReplaceDialog1()->setFindText("target");
     form.search().ReplaceDialog1()->setReplaceText("renamed");

@@ -106,6 +106,18 @@ void BM_SplitAndFindFirstError(benchmark::State &state)
 }
 BENCHMARK(BM_SplitAndFindFirstError)->Unit(benchmark::kMicrosecond);
 
+// The same output read into message values, as a compile gives them to the pane.
+void BM_ReadCompilerMessages(benchmark::State &state)
+{
+    const std::vector<std::string> lines = toolchain::SplitOutputLines(longOutput());
+    for (auto _ : state) {
+        const std::vector<toolchain::Message> messages = toolchain::ReadCompilerMessages(lines);
+        benchmark::DoNotOptimize(messages.data());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_ReadCompilerMessages)->Unit(benchmark::kMicrosecond);
+
 void BM_ParseEveryLine(benchmark::State &state)
 {
     const std::vector<std::string> lines = toolchain::SplitOutputLines(longOutput());

@@ -1,14 +1,17 @@
 // Compiling a 50-line program: a cold javac process, the warm compile server, and the Compile
 // command of the main window end to end (saving, compiling, filling the pane) with the server on
-// and off. Then F9: from the Run command to the program's first output in the terminal, beside
-// javac and java run by hand one after the other until java's first output. Each figure is the
-// median of its repetitions; the server is warmed before it is timed.
+// and off. Then F9: from the Run command to the program's first output, beside javac and java run
+// by hand one after the other until java's first output. Neither side has a terminal window: F9's
+// terminal is a stand-in that runs the program with its output to a file, and the hand-run
+// programs write to a pipe, so the two figures hold the same work but for the compiler. Each
+// figure is the median of its repetitions; the server is warmed before it is timed.
 #include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
 #include "integration/EnvironmentCommands.h"
 #include "platform/Process.h"
 #include "shell/Main.h"
+#include "tests/support/MainWindow.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompileServer.h"
 #include "toolchain/JavaCommands.h"
@@ -138,11 +141,11 @@ void BM_CompileCommand(benchmark::State &state)
         return;
     }
     // One window for every repetition, in a home of its own; left to end with the program.
-    static shell::TMainForm *form = [] {
+    static testenv::MainWindow *form = [] {
         static QTemporaryDir home;
         qputenv("QUORVA_HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        auto *window = new shell::TMainForm;
+        auto *window = new testenv::MainWindow;
         window->show();
         QCoreApplication::processEvents();
         return window;
@@ -229,7 +232,7 @@ void BM_F9ToFirstOutput(benchmark::State &state)
     qputenv("QUORVA_BENCH_TERMINAL_OUTPUT", output.toUtf8());
     qputenv("QUORVA_HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     form.environment().setBinDir(program.binDir);

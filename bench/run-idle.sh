@@ -7,7 +7,7 @@
 #
 #   bench/run-idle.sh [BUILD_DIR] [SECONDS]
 #
-# Runs on its own Xvfb display with openbox, a throwaway home and settings store, and the tests'
+# Runs on an Xvfb display of its own (Xvfb picks a free one) with openbox, a throwaway home and settings store, and the tests'
 # scripted terminal (BUILD_DIR/tests/quorva_test_terminal).
 set -eu
 build=${1:-build-test}
@@ -21,12 +21,10 @@ bin=$(dirname "$(readlink -f "$javac")")
 
 scratch=$(mktemp -d)
 trap 'kill "$quorva" "$wm" "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-quorva= wm=
-display=:$(( ($$ % 400) + 200 ))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-export DISPLAY="$display" QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
+quorva= wm= xvfb=
+. "$(dirname "$0")/own-display.sh"
+start_own_display 1024x768x24
+export QUORVA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" LANG=C.UTF-8 \
     TERMINAL="$terminal" QUORVA_TEST_TERMINAL_LOG="$scratch/terminal.log" \
     QUORVA_TEST_TERMINAL_SCRIPT="$scratch/terminal.script"

@@ -1,13 +1,16 @@
-// Times a GUI program as a whole process, the way a user meets it: from starting it to its main
-// window being mapped on the X display, and from the window manager's close request (what the
+// Times a GUI program as a whole process, the way a user meets it: from starting it to the first
+// paint of its main window (the first drawing the X server reports after the window is mapped,
+// rectangles smaller than 32 pixels aside), and from the window manager's close request (what the
 // title bar's close box sends) to the process having ended. Runs the program several times and
-// prints each run and the median.
+// prints each run and the median. The time to the map, and from the close request to the window
+// being unmapped, are printed beside them.
 //
 //   window_probe RUNS PROGRAM [ARG ...]
 //
 // Needs an X display ($DISPLAY); a window manager is not needed and is better left out, so that
 // nothing else takes part in mapping the window.
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -64,6 +67,8 @@ pid_t windowPid(xcb_connection_t *c, xcb_window_t window, xcb_atom_t netWmPid)
 struct Run
 {
     double mapped = -1;
+    double painted = -1;
+    double gone = -1; // the window unmapped after the close request
     double closed = -1;
 };
 
@@ -77,6 +82,20 @@ xcb_connection_t *connection()
             std::fprintf(stderr, "window_probe: no X display\n");
             std::exit(2);
         }
+        xcb_damage_query_version_reply_t *version
+            = xcb_damage_query_version_reply(made, xcb_damage_query_version(made, 1, 1), nullptr);
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(made, &xcb_damage_id);
+        if (!version || !damage || !damage->present) {
+            std::fprintf(stderr, "window_probe: the X server has no DAMAGE extension\n");
+            std::exit(2);
+        }
+        std::free(version);
+        // Drawing into any window is reported on the root window.
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(made)).data;
+        xcb_damage_create(made,
+                          xcb_generate_id(made),
+                          screen->root,
+                          XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         return made;
     }();
     return c;
@@ -101,19 +120,27 @@ Run runOnce(char **argv)
         std::exit(2);
     }
 
+    // The first paint is the first drawing after the map: nothing else draws on the display.
+    const std::uint8_t damageNotify = xcb_get_extension_data(c, &xcb_damage_id)->first_event
+                                      + XCB_DAMAGE_NOTIFY;
     xcb_window_t window = XCB_WINDOW_NONE;
     const int fd = xcb_get_file_descriptor(c);
-    while (window == XCB_WINDOW_NONE) {
+    while (run.painted < 0) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 30000) <= 0)
             break;
         while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+            const std::uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_MAP_NOTIFY && window == XCB_WINDOW_NONE) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                 if (!map->override_redirect && windowPid(c, map->window, netWmPid) == child) {
                     window = map->window;
                     run.mapped = millis(start, Clock::now());
                 }
+            } else if (type == damageNotify && window != XCB_WINDOW_NONE && run.painted < 0) {
+                const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                if (damage->area.width >= 32 && damage->area.height >= 32)
+                    run.painted = millis(start, Clock::now());
             }
             std::free(event);
         }
@@ -139,6 +166,17 @@ Run runOnce(char **argv)
         int status = 0;
         // A program that does not end within 30 s is killed and its close counts as failed.
         for (int waited = 0; waited < 30000; ++waited) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+                const std::uint8_t type = event->response_type & 0x7F;
+                if (run.gone < 0
+                    && ((type == XCB_UNMAP_NOTIFY
+                         && reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window == window)
+                        || (type == XCB_DESTROY_NOTIFY
+                            && reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window
+                                   == window)))
+                    run.gone = millis(closing, Clock::now());
+                std::free(event);
+            }
             if (::waitpid(child, &status, WNOHANG) == child) {
                 run.closed = millis(closing, Clock::now());
                 child = 0;
@@ -170,19 +208,25 @@ int main(int argc, char **argv)
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    std::vector<double> mapped, closed;
+    std::vector<double> painted, closed;
     runOnce(argv + 2); // warm-up: the file system cache, the font cache
     for (int i = 0; i < runs; ++i) {
         const Run r = runOnce(argv + 2);
-        std::printf("run %d: mapped %.1f ms, closed %.1f ms\n", i + 1, r.mapped, r.closed);
-        if (r.mapped >= 0)
-            mapped.push_back(r.mapped);
+        std::printf(
+            "run %d: painted %.1f ms, closed %.1f ms, mapped %.1f ms, window gone %.1f ms\n",
+            i + 1,
+            r.painted,
+            r.closed,
+            r.mapped,
+            r.gone);
+        if (r.painted >= 0)
+            painted.push_back(r.painted);
         if (r.closed >= 0)
             closed.push_back(r.closed);
     }
-    std::printf("median: mapped %.1f ms, closed %.1f ms (%zu runs)\n",
-                median(mapped),
+    std::printf("median: painted %.1f ms, closed %.1f ms (%zu runs)\n",
+                median(painted),
                 median(closed),
-                mapped.size());
-    return mapped.size() == std::size_t(runs) && closed.size() == std::size_t(runs) ? 0 : 1;
+                painted.size());
+    return painted.size() == std::size_t(runs) && closed.size() == std::size_t(runs) ? 0 : 1;
 }

@@ -192,7 +192,7 @@ void FileCommands::FileMenuSaveClick()
     if (m_untitledPath == m_pages.CurrentFile() || m_pages.currentPath().isEmpty())
         FileMenuSaveAsClick();
     m_pages.StorePage();
-    Page &page = m_pages.page(m_pages.current());
+    Page &page = m_pages.pageAt(m_pages.current());
     const platform::FilePath name = page.path;
     fileio::writeWholeFile(name, m_pages.editor().text());
     m_pages.host().setStatus(saverules::savedStatus(name));
@@ -207,7 +207,7 @@ void FileCommands::FileMenuSaveAsClick()
 {
     m_pages.StorePage();
     const int c = m_pages.current();
-    Page &page = m_pages.page(c);
+    Page &page = m_pages.pageAt(c);
     platform::FileDialogRequest request;
     request.owner = m_pages.host().dialogOwner();
     request.filter = saverules::saveFilter();

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace documents {
@@ -60,11 +62,10 @@ int Pages::pageOfFile(const platform::FilePath &path, int except) const
     struct stat wanted
     {};
     const bool exists = ::stat(path.native().c_str(), &wanted) == 0;
-    const int shown = current();
     for (int i = 0; i < count(); ++i) {
         if (i == except)
             continue;
-        const platform::FilePath &held = i == shown ? m_currentPath : m_list.at(i).path;
+        const platform::FilePath &held = m_list.at(i).path;
         if (held.isEmpty())
             continue;
         if (held == path)
@@ -109,7 +110,6 @@ bool Pages::CanAddPage()
 void Pages::StorePage()
 {
     Page &page = m_list.at(current());
-    page.path = m_currentPath;
     page.modified = m_editor.isModified();
     int line = 0;
     std::int64_t column = 0;
@@ -131,7 +131,6 @@ void Pages::RestorePage()
         end.movePosition(QTextCursor::End);
         end.insertBlock();
     }
-    m_currentPath = page.path;
     m_editor.setModified(page.modified);
     const std::int64_t lineStart = m_editor.lineIndex(page.caretLine);
     m_editor.setSelStart(lineStart < 0 ? m_editor.textLength() : lineStart + page.caretColumn);
@@ -216,7 +215,6 @@ bool Pages::AddPage(const platform::FilePath &path, bool load)
     m_host.processMessages();
     SelectTab(m_list.count() - 1);
     m_editor.showDocument(page->document.get());
-    m_currentPath = path;
     m_editor.setModified(false);
     m_host.setModifiedMark(false);
     m_editor.setFocus();
@@ -244,7 +242,6 @@ void Pages::ResetMainPage()
 {
     m_tabs.setTabText(0, QString());
     m_editor.clearText();
-    m_currentPath = {};
     m_editor.setModified(false);
     Page &main = m_list.at(0);
     main.path = {};
@@ -253,6 +250,27 @@ void Pages::ResetMainPage()
     m_host.setModifiedMark(false);
     m_host.setWindowCaption("Quorva");
     m_host.hideMessagePane();
+}
+
+void Pages::MarkMainPageSaved()
+{
+    m_list.at(0).modified = false;
+    if (current() == 0)
+        m_editor.setModified(false);
+}
+
+void Pages::ClearSelection()
+{
+    m_editor.setSelLength(0);
+}
+
+void Pages::SelectLine(int line)
+{
+    m_editor.setFocus();
+    const int shown = std::clamp(line, 0, std::max(0, m_editor.lineCount() - 1));
+    const std::int64_t start = m_editor.lineIndex(shown);
+    m_editor.setSelStart(std::max<std::int64_t>(start, 0));
+    m_editor.setSelLength(std::int64_t(m_editor.lineText(shown).size()));
 }
 
 void Pages::ShowFileCaption(const platform::FilePath &path)

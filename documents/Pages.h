@@ -58,7 +58,6 @@ public:
     int count() const { return m_list.count(); }
     int current() const;
     const Page &page(int index) const { return m_list.at(index); }
-    Page &page(int index) { return m_list.at(index); }
     std::vector<std::string> PageLines(int index) const { return m_list.lines(index); }
     bool PageHasText(int index) const { return m_list.hasText(index); }
     // The page at `index` in the editor without storing the current one (its document shown).
@@ -82,18 +81,33 @@ public:
     void MarkErrors(int index, const std::vector<ErrorMark> &errors);
     void ClearErrorMarks();
 
-    // The path of the page in the editor (the design's hidden label).
-    const platform::FilePath &currentPath() const { return m_currentPath; }
-    void setCurrentPath(const platform::FilePath &path) { m_currentPath = path; }
+    // The main page, written to its file, is saved: neither it nor the editor showing it holds
+    // changes any more.
+    void MarkMainPageSaved();
+    // The editor's caret stays where it is, without a selection.
+    void ClearSelection();
+    // Selects the line (0-based; past either end: the nearest) of the page in the editor, which
+    // takes the focus.
+    void SelectLine(int line);
+
+    // The path of the page in the editor (the design's hidden label): its page's own.
+    const platform::FilePath &currentPath() const { return m_list.at(current()).path; }
+    void setCurrentPath(const platform::FilePath &path) { m_list.at(current()).path = path; }
     // The main page's file as the caption names it, and its folder.
     const platform::FilePath &CurrentFile() const { return m_currentFile; }
     const platform::FilePath &CurrentDir() const { return m_currentDir; }
 
-    platform::SourceRichEd &editor() { return m_editor; }
     editor::ChangeTracking &tracking() { return m_tracking; }
     DocumentsHost &host() { return m_host; }
 
 private:
+    // The File commands and the journal of this room work on the editor and the pages
+    // themselves; no one else is handed either.
+    friend class FileCommands;
+    friend class Journal;
+    platform::SourceRichEd &editor() { return m_editor; }
+    Page &pageAt(int index) { return m_list.at(index); }
+
     void SwitchPage(int step);
 
     platform::SourceRichEd &m_editor;
@@ -101,7 +115,6 @@ private:
     editor::ChangeTracking &m_tracking;
     DocumentsHost &m_host;
     PageList m_list;
-    platform::FilePath m_currentPath;
     platform::FilePath m_currentFile;
     platform::FilePath m_currentDir;
 };

@@ -37,7 +37,17 @@ TSubFileHistory::~TSubFileHistory()
 {
     AddFile({});
     try {
-        documents::fileio::writeWholeFile(FileName, format(Entries));
+        // A history file that already holds the list is left as it is: replacing it would only
+        // make the close wait for the disk.
+        const std::string list = format(Entries);
+        std::optional<std::string> stored;
+        try {
+            stored = documents::fileio::readWholeFile(FileName, 1 << 20);
+        } catch (const platform::Error &) {
+            stored.reset();
+        }
+        if (stored != list)
+            documents::fileio::writeWholeFile(FileName, list);
     } catch (const platform::Error &) {
         platform::messageBox(nullptr,
                              "履歴を保存できません"_sj,

@@ -60,30 +60,28 @@ void setEnabled(const QList<QObject *> &controls, bool enabled)
 
 } // namespace
 
-void DoEditCommand(int tag, platform::SourceRichEd &editor)
+void DoEditCommand(EditCommand command, platform::SourceRichEd &editor)
 {
-    switch (tag) {
-    case editcmd::Undo:
+    switch (command) {
+    case EditCommand::Undo:
         editor.undo();
         break;
-    case editcmd::Cut:
+    case EditCommand::Cut:
         editor.cut();
         break;
-    case editcmd::Copy:
+    case EditCommand::Copy:
         editor.copy();
         break;
-    case editcmd::Paste:
+    case EditCommand::Paste:
         if (editor.clipboardHasText())
             editor.paste();
         break;
-    case editcmd::Delete:
+    case EditCommand::Delete:
         editor.clearSelection();
         break;
-    case editcmd::SelectAll:
+    case EditCommand::SelectAll:
         editor.setSelStart(0);
         editor.setSelLength(-1);
-        break;
-    default:
         break;
     }
 }
@@ -111,10 +109,9 @@ EditCommands::EditCommands(platform::SourceRichEd &editor,
     , m_contextMenu(contextMenu)
 {}
 
-void EditCommands::CommonEditClick(QObject *Sender)
+void EditCommands::CommonEditClick(EditCommand command)
 {
-    if (Sender)
-        DoEditCommand(Sender->property("tag").toInt(), m_editor);
+    DoEditCommand(command, m_editor);
 }
 
 void EditCommands::EditMenuClick()

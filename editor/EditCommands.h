@@ -15,18 +15,12 @@ class SourceRichEd;
 
 namespace editor {
 
-// Tags of the edit commands, shared by their menu items and tool buttons.
-namespace editcmd {
-inline constexpr int Undo = 10;
-inline constexpr int Cut = 20;
-inline constexpr int Copy = 30;
-inline constexpr int Paste = 40;
-inline constexpr int Delete = 50;
-inline constexpr int SelectAll = 60;
-} // namespace editcmd
+// The six edit commands, each run from an Edit menu item, a context menu item and, but for
+// Delete and Select All, a tool button.
+enum class EditCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
 
-// Carries out the edit command numbered `tag` on the editor; other numbers do nothing.
-void DoEditCommand(int tag, platform::SourceRichEd &editor);
+// Carries out `command` on the editor.
+void DoEditCommand(EditCommand command, platform::SourceRichEd &editor);
 
 // The editor's state the edit commands are enabled from. Each question costs no pass over the
 // text, so it can be asked after every keystroke.
@@ -54,8 +48,8 @@ public:
                  QMenuBar &mainMenu,
                  QMenu &contextMenu);
 
-    // All sixteen items and buttons: the command is the sender's tag.
-    void CommonEditClick(QObject *Sender);
+    // What each of the sixteen items and buttons runs.
+    void CommonEditClick(EditCommand command);
     void EditMenuClick();
     void SearchMenuClick();
     void PopupMenu1Popup();

@@ -1,5 +1,7 @@
 #include "editor/JavaSyntax.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <string_view>
 
@@ -103,6 +105,89 @@ int numberEnd(QStringView s, int i)
     return i;
 }
 
+int skipBlanks(QStringView s, int i)
+{
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    return i;
+}
+
+// The last character before `i` that is no blank; a null character when there is none.
+QChar before(QStringView s, int i)
+{
+    while (i > 0 && (s[i - 1] == u' ' || s[i - 1] == u'\t'))
+        --i;
+    return i > 0 ? s[i - 1] : QChar();
+}
+
+bool isModifierOrType(QStringView word)
+{
+    return word == u"class" || word == u"interface" || word == u"abstract" || word == u"public"
+           || word == u"protected" || word == u"private" || word == u"static" || word == u"final"
+           || word == u"strictfp" || word == u"sealed" || word == u"non";
+}
+
+// The end of the contextual keyword of newer Java (record, sealed, non-sealed, permits, var,
+// yield, when) that begins at `start`, where the word [start, end) is one in this place of the
+// line; -1 when it is a name there (a variable named var, Thread.yield()). Read from the line
+// alone, as the scanner reads.
+int contextualKeywordEnd(QStringView s, int start, int end)
+{
+    const QStringView word = s.mid(start, end - start);
+    if (before(s, start) == u'.')
+        return -1;
+    const int next = skipBlanks(s, end);
+    const QChar c = next < s.size() ? s[next] : QChar();
+    const int nextEnd = isIdentifierStart(c) ? identifierEnd(s, next) : next;
+    const QStringView nextWord = s.mid(next, nextEnd - next);
+    if (word == u"non") {
+        // "non-sealed", one token.
+        if (end + 7 > s.size() || s.mid(end, 7) != u"-sealed"
+            || (end + 7 < s.size() && isIdentifierPart(s[end + 7])))
+            return -1;
+        const int after = skipBlanks(s, end + 7);
+        const int afterEnd = after < s.size() && isIdentifierStart(s[after]) ? identifierEnd(s, after)
+                                                                              : after;
+        return isModifierOrType(s.mid(after, afterEnd - after)) ? end + 7 : -1;
+    }
+    if (word == u"record") { // record Point(int x, int y), record Box<T>(T value)
+        if (nextWord.isEmpty())
+            return -1;
+        const int after = skipBlanks(s, nextEnd);
+        return after < s.size() && (s[after] == u'(' || s[after] == u'<') ? end : -1;
+    }
+    if (word == u"sealed")
+        return isModifierOrType(nextWord) ? end : -1;
+    if (word == u"permits") // after a type's name or its type parameters
+        return !nextWord.isEmpty() && (isIdentifierPart(before(s, start)) || before(s, start) == u'>')
+                   ? end
+                   : -1;
+    if (word == u"var") // var name = ..., for (var item : items)
+        return !nextWord.isEmpty() && !IsJavaKeyword(nextWord) ? end : -1;
+    if (word == u"yield") { // yield value; in a switch expression, never yield = 1 or yield++
+        if (nextWord.isEmpty()) {
+            const QChar second = next + 1 < s.size() ? s[next + 1] : QChar();
+            const bool operand = isDigit(c) || c == u'"' || c == u'\'' || c == u'(' || c == u'!'
+                                 || c == u'~' || ((c == u'-' || c == u'+') && second != c);
+            return operand ? end : -1;
+        }
+        return !IsJavaKeyword(nextWord) || nextWord == u"new" || nextWord == u"this"
+                       || nextWord == u"switch" || nextWord == u"true" || nextWord == u"false"
+                       || nextWord == u"null" || nextWord == u"super"
+                   ? end
+                   : -1;
+    }
+    if (word == u"when") { // case Circle c when c.r() > 0 ->
+        static const QRegularExpression caseLabel(QStringLiteral("\\bcase\\b"));
+        const bool afterPattern = isIdentifierPart(before(s, start)) || before(s, start) == u')';
+        return afterPattern && s.left(start).toString().contains(caseLabel)
+                       && (!nextWord.isEmpty() || c == u'(' || c == u'!')
+                   ? end
+                   : -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool IsJavaKeyword(QStringView word)
@@ -182,9 +267,13 @@ int JavaScanner::scan(QStringView s, int state, std::vector<Span> *spans) const
             add(i, end, Kind::Number);
             i = end;
         } else if (isIdentifierStart(c)) {
-            const int end = identifierEnd(s, i);
-            if (IsJavaKeyword(s.mid(i, end - i)))
+            int end = identifierEnd(s, i);
+            if (IsJavaKeyword(s.mid(i, end - i))) {
                 add(i, end, Kind::Keyword);
+            } else if (const int keywordEnd = contextualKeywordEnd(s, i, end); keywordEnd > 0) {
+                add(i, keywordEnd, Kind::Keyword);
+                end = keywordEnd;
+            }
             i = end;
         } else if (c == u'@' && isIdentifierStart(next)) {
             int end = identifierEnd(s, i + 1);

@@ -7,9 +7,6 @@
 #include "platform/Screen.h"
 
 #include <QIcon>
-#include <QKeyEvent>
-
-#include <memory>
 
 // The icon lives in the core library's resources, which a static library must register itself
 // (outside any namespace, as Q_INIT_RESOURCE requires).
@@ -30,9 +27,7 @@ QFont namedFont(const char *utf8Name, int size)
 } // namespace
 
 TAboutBox::TAboutBox(QWidget *owner)
-    : QDialog(owner,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : InfoWindow(owner)
 {
     registerIconResource();
     setupUi(this);
@@ -54,21 +49,6 @@ TAboutBox::TAboutBox(QWidget *owner)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
     platform::centreOnScreen(*this);
-}
-
-void TAboutBox::showModalOnce(QWidget *owner)
-{
-    const std::unique_ptr<TAboutBox> box(new TAboutBox(owner));
-    box->exec();
-}
-
-void TAboutBox::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace info

@@ -5,10 +5,6 @@
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
 
-#include <QKeyEvent>
-
-#include <memory>
-
 namespace info {
 
 namespace {
@@ -87,9 +83,7 @@ SDK をインストールして Quorva を起動すれば、すぐにプロ
 } // namespace
 
 THelpForm::THelpForm(QWidget *owner)
-    : QDialog(owner,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : InfoWindow(owner)
 {
     setupUi(this);
     setFont(platform::fonts::makeFont(platform::fromQt(QString::fromUtf8(platform::fonts::kPGothic)),
@@ -107,21 +101,6 @@ THelpForm::THelpForm(QWidget *owner)
 QString THelpForm::helpText()
 {
     return QString::fromUtf8(kHelpText);
-}
-
-void THelpForm::showModalOnce(QWidget *owner)
-{
-    const std::unique_ptr<THelpForm> form(new THelpForm(owner));
-    form->exec();
-}
-
-void THelpForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace info

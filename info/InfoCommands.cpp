@@ -7,12 +7,12 @@ namespace info {
 
 void HelpMenuHelpClick(QWidget *mainWindow)
 {
-    THelpForm::showModalOnce(mainWindow);
+    showModalOnce<THelpForm>(mainWindow);
 }
 
 void HelpMenuAboutClick(QWidget *mainWindow)
 {
-    TAboutBox::showModalOnce(mainWindow);
+    showModalOnce<TAboutBox>(mainWindow);
 }
 
 } // namespace info

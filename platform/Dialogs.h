@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/FilePath.h"
+#include "platform/FontDialog.h"
 
-#include <QColor>
-#include <QFont>
 #include <QStringList>
 
 #include <optional>
@@ -30,8 +29,9 @@ struct MessageRequest
     MsgIcon icon = MsgIcon::None;
 };
 
-// The open and save dialogs. The filter is the component library's "description|patterns|..."
-// text; filterIndex is 1-based and is updated from the dialog when it closes.
+// The open and save dialogs. The filter is one "description|patterns|..." text (pairs joined by
+// '|', patterns by ';'), turned into Qt's name filters; filterIndex is 1-based and is updated
+// from the dialog when it closes.
 struct FileDialogRequest
 {
     QWidget *owner = nullptr;
@@ -41,16 +41,6 @@ struct FileDialogRequest
     FilePath fileName; // preset name in; chosen name out
     std::string defaultExt;
     bool overwritePrompt = false;
-};
-
-// The font dialog: the font (its family may be a Windows name the program substitutes) and the
-// text colour to open on; on OK, the choice.
-struct FontRequest
-{
-    QWidget *owner = nullptr;
-    QFont font;
-    QColor color;
-    bool fixedPitchOnly = false;
 };
 
 class DialogProvider
@@ -102,8 +92,8 @@ MsgResult messageBox(QWidget *owner,
                      MsgButtons buttons,
                      MsgIcon icon);
 
-// Qt name filters ("caption (pat1 pat2)") for the component library's "caption|pat1;pat2|..."
-// filter, and the captions alone, as the file dialogs show them.
+// Qt name filters ("caption (pat1 pat2)") for a "caption|pat1;pat2|..." filter, and the
+// captions alone, as the file dialogs show them.
 QStringList qtNameFilters(const std::string &filter);
 QStringList filterCaptions(const std::string &filter);
 

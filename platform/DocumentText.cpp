@@ -1,7 +1,6 @@
 #include "platform/DocumentText.h"
 
 #include "platform/Cp932.h"
-#include "platform/TextSnapshot.h"
 
 namespace platform::doctext {
 
@@ -36,17 +35,6 @@ std::string encodeWithBreaks(QString text)
     }
     out.append(encoded, done, std::string::npos);
     return out;
-}
-
-// Characters [from, to) of `document` as CP932, duplicate codes with their original bytes.
-std::string encodeRange(const QTextDocument *document, int from, int to)
-{
-    return TextSnapshot(document, from, to).encode();
-}
-
-std::string encodeDocument(const QTextDocument *document)
-{
-    return encodeRange(document, 0, document->characterCount() - 1);
 }
 
 std::vector<std::string> splitLines(const std::string &text)

@@ -232,9 +232,6 @@ private:
 
 // Text with U+2029 block separators as CP932 with CR LF, in one conversion.
 std::string encodeWithBreaks(QString text);
-// Characters [from, to) of `document` as CP932, duplicate codes with their original bytes.
-std::string encodeRange(const QTextDocument *document, int from, int to);
-std::string encodeDocument(const QTextDocument *document);
 // Lines of a CP932 text with CR LF breaks; a final break gives no empty line.
 std::vector<std::string> splitLines(const std::string &text);
 

@@ -1,7 +1,7 @@
 #include "platform/FilePath.h"
 
 #include "platform/Cp932.h"
-#include "platform/Paths.h"
+#include "platform/PathText.h"
 
 #include <unistd.h>
 

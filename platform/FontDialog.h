@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Dialogs.h"
-
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -16,6 +14,16 @@ class QLineEdit;
 class QListWidget;
 
 namespace platform {
+
+// The font dialog: the font (its family may be a Windows name the program substitutes) and the
+// text colour to open on; on OK, the choice.
+struct FontRequest
+{
+    QWidget *owner = nullptr;
+    QFont font;
+    QColor color;
+    bool fixedPitchOnly = false;
+};
 
 // The system's font dialog, as Windows has it: face, style and size, the effects (strikeout,
 // underline and the text colour) and a sample. It lists the installed faces and the Windows

@@ -34,6 +34,9 @@ public:
     void ensure(int last, const colouring::Scanner *scanner);
     // The state line `line` starts in; valid after ensure(line).
     int stateAt(int line) const;
+    // Lines [0, scannedUpTo()) have their states up to date (for the scanner last ensured with).
+    int scannedUpTo() const { return m_valid; }
+    int lines() const { return int(m_lines.size()); }
 
     // Gives lines [first, last] the colours of `generation` (none when `formats` is null), each
     // line only once per generation; returns the number of lines whose colours were set.

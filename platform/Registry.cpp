@@ -432,9 +432,13 @@ void RegistryStore::save(const RegistryData &data)
     if (const int error = files::makeFolders(file.folder()))
         fail(error);
     const QByteArray bytes = data.serialize();
-    if (const auto failure = files::replaceContent(file,
-                                                   std::string_view(bytes.constData(),
-                                                                    std::size_t(bytes.size()))))
+    const std::string_view content(bytes.constData(), std::size_t(bytes.size()));
+    // A store that already holds these bytes is left as it is: replacing it would only make the
+    // close wait for the disk.
+    std::string current;
+    if (!files::readContent(file, current, std::size_t(16) << 20) && current == content)
+        return;
+    if (const auto failure = files::replaceContent(file, content))
         fail(failure->error);
 }
 

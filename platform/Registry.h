@@ -92,9 +92,9 @@ private:
     QString m_filePath;
 };
 
-// Access to one key at a time, as the component library's registry class offers it. Reads see
-// the file as it is on disk, hand edits included. What is written (values, and keys that
-// OpenKey creates) is kept until CloseKey, which writes the file once.
+// Access to one key of the store at a time: OpenKey by its path, read and write its values,
+// CloseKey. Reads see the file as it is on disk, hand edits included. What is written (values,
+// and keys that OpenKey creates) is kept until CloseKey, which writes the file once.
 class TRegistry
 {
 public:

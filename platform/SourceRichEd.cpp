@@ -5,6 +5,7 @@
 #include "platform/Colors.h"
 #include "platform/Cp932.h"
 #include "platform/Fonts.h"
+#include "platform/TextSnapshot.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>

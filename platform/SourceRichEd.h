@@ -151,6 +151,10 @@ public:
         std::int64_t coloured = 0;
     };
     ColouringWork colouringWork() const;
+    // How long the editor waits idle before it scans the lines below the view ahead of a jump
+    // (1 s); negative: it never does, so that what the colouring works on is what the view and the
+    // changes asked for alone.
+    void setScanAheadDelay(int milliseconds);
 
     // The edit control's key events. onKeyDown receives the virtual-key code; onKeyPress the typed
     // character (13 Enter, 9 Tab, 8 BackSpace, else the character's first byte); a handler that

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -175,7 +176,9 @@ public:
                                      q,
                                      [this](int position, int, int added) {
                                          noteEdit(position, added);
+                                         scanAheadLater();
                                      });
+        scanAheadLater();
     }
 
     void applyTabStops()
@@ -214,6 +217,12 @@ public:
     void restyle();
     // Colours the lines that the viewport shows, before it paints them.
     void colourVisible();
+    // Once the editor has been idle a while, the states of the lines below the ones scanned are
+    // worked out a few milliseconds at a time, so that a jump to the end finds them ready.
+    void scanAheadLater();
+    void scanAhead();
+    // Lines enough to cover the view.
+    int rowsShown() const;
     // The caret line's highlight and the bracket beside the caret with its partner.
     void updateHighlights();
     void markCaretLine();
@@ -224,7 +233,8 @@ public:
     // Where `block` is in the viewport, across its whole width; empty when it is not shown.
     QRect lineRect(const QTextBlock &block) const;
     int marginWidth() const;
-    // Sizes the margin for `lines` lines (-1: the document's) and places it beside the view.
+    // Sizes the margin for `lines` lines (-1: the document's, or while loading the size the load
+    // chose) and places it beside the view.
     void placeMargin(int lines = -1);
 
     SourceRichEd *const q;
@@ -257,6 +267,9 @@ public:
     int marginDigits = 0;
     int marginCaretLine = -1;  // the line whose number the margin shows emphasised
     QTextCursor shapedLine;    // at the start of the line whose layout keeps its glyphs
+    QTextCursor releasedLine;  // a line that let its glyphs go, which its next paint frees
+    QTimer *scanTimer = nullptr;
+    int scanAheadDelay = 1000; // milliseconds idle before scanning ahead; negative: never
     QTextCursor caretLineMark; // at the start of the line highlighted as the caret's; null: none
     // What the highlights shown were worked out for.
     struct HighlightsFor

@@ -5,6 +5,7 @@
 
 #include "platform/SourceRichEdPrivate.h"
 
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +20,11 @@ namespace {
 // Lines the partner of a bracket is looked for in, either way; past them, no partner is shown
 // and the bracket is not called unmatched either.
 constexpr int kBracketSearch = 10000;
+
+// How long the editor scans the lines below at a time before it lets the events waiting in.
+constexpr int kScanSlice = 4;
+// Lines scanned between two looks at the clock.
+constexpr int kScanStep = 1000;
 
 std::uint32_t nextGeneration()
 {
@@ -209,6 +215,13 @@ void SourceRichEd::Private::restyle()
     q->viewport()->update();
 }
 
+int SourceRichEd::Private::rowsShown() const
+{
+    // A line takes one row at least (more when wrapped), so this many lines cover the view.
+    const qreal row = std::max<qreal>(1, QFontMetricsF(q->document()->defaultFont()).height());
+    return int(q->viewport()->height() / row) + 2;
+}
+
 void SourceRichEd::Private::colourVisible()
 {
     if (!scanner)
@@ -216,14 +229,39 @@ void SourceRichEd::Private::colourVisible()
     const QTextBlock first = q->firstVisibleBlock();
     if (!first.isValid())
         return;
-    // A line takes one row at least (more when wrapped), so this many lines cover the view.
-    const qreal row = std::max<qreal>(1, QFontMetricsF(q->document()->defaultFont()).height());
-    const int rows = int(q->viewport()->height() / row) + 2;
     states()->colour(first.blockNumber(),
-                     first.blockNumber() + rows,
+                     first.blockNumber() + rowsShown(),
                      scanner.get(),
                      colouring && hasPalettes ? &formats : nullptr,
                      generation);
+}
+
+void SourceRichEd::Private::scanAheadLater()
+{
+    if (scanAheadDelay < 0)
+        return;
+    if (!scanTimer) {
+        scanTimer = new QTimer(q);
+        scanTimer->setSingleShot(true);
+        QObject::connect(scanTimer, &QTimer::timeout, q, [this] { scanAhead(); });
+    }
+    scanTimer->start(scanAheadDelay);
+}
+
+void SourceRichEd::Private::scanAhead()
+{
+    if (!scanner)
+        return;
+    LineStates *lines = states();
+    QElapsedTimer clock;
+    clock.start();
+    while (lines->scannedUpTo() < lines->lines()) {
+        lines->ensure(lines->scannedUpTo() + kScanStep - 1, scanner.get());
+        if (clock.elapsed() >= kScanSlice) {
+            scanTimer->start(0);
+            return;
+        }
+    }
 }
 
 void SourceRichEd::Private::findBracket()
@@ -376,7 +414,10 @@ void SourceRichEd::Private::keepCaretLineShaped()
     // Qt shapes the glyphs of a line anew for every paint of it and every caret position asked
     // of it, unless the line's layout keeps them: the caret's line keeps them from its next
     // layout (the next keystroke on it) on. Any other line lets them go, as keeping them costs
-    // some bytes for each character; long lines keep theirs in any case.
+    // some bytes for each character; long lines keep theirs in any case. A line that stops
+    // keeping them lets them go at its next paint, which the caret leaving it brings when it is
+    // shown; one not painted since is laid out again when the next line is left, so that no more
+    // than one line holds glyphs it does not keep.
     const QTextBlock now = q->textCursor().block();
     const QTextBlock before = shownLine(shapedLine);
     if (now == before)
@@ -384,10 +425,17 @@ void SourceRichEd::Private::keepCaretLineShaped()
     if (before.isValid() && before.length() <= kKeptLayoutLength
         && before.layout()->cacheEnabled()) {
         before.layout()->setCacheEnabled(false);
-        q->document()->markContentsDirty(before.position(), before.length());
+        const QTextBlock waiting = shownLine(releasedLine);
+        // (A change of its first character lays out that line alone.)
+        if (waiting.isValid() && waiting != before && waiting != now && waiting.length() > 1
+            && !waiting.layout()->cacheEnabled())
+            q->document()->markContentsDirty(waiting.position(), 1);
+        releasedLine = QTextCursor(before);
     }
     if (now.isValid())
         now.layout()->setCacheEnabled(true);
+    if (now == shownLine(releasedLine))
+        releasedLine = QTextCursor();
     shapedLine = QTextCursor(now);
 }
 
@@ -408,9 +456,12 @@ void SourceRichEd::Private::placeMargin(int lines)
 {
     if (!margin)
         return;
-    if (lines < 0)
+    // While a text loads, the document does not have its lines yet: the width the load chose
+    // stays, as a change now would lay the whole text out again once it is in.
+    if (lines < 0 && !loading)
         lines = q->document()->blockCount();
-    marginDigits = std::max(2, int(QString::number(lines).size()));
+    if (lines >= 0)
+        marginDigits = std::max(2, int(QString::number(lines).size()));
     const int width = marginWidth();
     if (q->viewportMargins().left() != width)
         q->setViewportMargins(width, 0, 0, 0);
@@ -431,6 +482,9 @@ void SourceRichEd::paintEvent(QPaintEvent *event)
             QPainter(viewport()).fillRect(line, colors::toQColor(d->palette().caretLine));
     }
     QPlainTextEdit::paintEvent(event);
+    // The line the caret left has been drawn, and let its glyphs go.
+    if (d->lineRect(d->shownLine(d->releasedLine)).intersects(event->rect()))
+        d->releasedLine = QTextCursor();
 }
 
 void SourceRichEd::resizeEvent(QResizeEvent *event)
@@ -448,6 +502,7 @@ void SourceRichEd::setColouring(std::shared_ptr<const colouring::Scanner> scanne
     d->darkPalette = darkBackground;
     d->hasPalettes = true;
     d->restyle();
+    d->scanAheadLater();
 }
 
 bool SourceRichEd::lineNumbersShown() const
@@ -559,6 +614,13 @@ SourceRichEd::ColouringWork SourceRichEd::colouringWork() const
 {
     const LineStates *lines = d->states();
     return {lines->scannedLines(), lines->colouredLines()};
+}
+
+void SourceRichEd::setScanAheadDelay(int milliseconds)
+{
+    d->scanAheadDelay = milliseconds;
+    if (milliseconds < 0 && d->scanTimer)
+        d->scanTimer->stop();
 }
 
 } // namespace platform

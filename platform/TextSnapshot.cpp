@@ -152,3 +152,17 @@ void TextMirror::changed(int position, int removed, int added)
 }
 
 } // namespace platform
+
+namespace platform::doctext {
+
+std::string encodeRange(const QTextDocument *document, int from, int to)
+{
+    return TextSnapshot(document, from, to).encode();
+}
+
+std::string encodeDocument(const QTextDocument *document)
+{
+    return encodeRange(document, 0, document->characterCount() - 1);
+}
+
+} // namespace platform::doctext

@@ -76,3 +76,11 @@ private:
 };
 
 } // namespace platform
+
+namespace platform::doctext {
+
+// Characters [from, to) of `document` as CP932, duplicate codes with their original bytes.
+std::string encodeRange(const QTextDocument *document, int from, int to);
+std::string encodeDocument(const QTextDocument *document);
+
+} // namespace platform::doctext

@@ -7,8 +7,9 @@ class QToolButton;
 
 namespace platform {
 
-// The component library's up-down button: a position within [min, max] shown in a buddy edit,
-// moved by its two arrows without wrap-around.
+// An up-down pair of arrow buttons driving a separate line edit beside it (where a QSpinBox
+// holds its own edit): a position within [min, max] shown in that buddy edit, moved by the two
+// arrows without wrap-around.
 class TUpDown : public QWidget
 {
     Q_OBJECT

@@ -20,7 +20,9 @@
 #include "platform/ModalWindows.h"
 #include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
+#include "shell/ToolchainPages.h"
 #include "toolchain/JavaCommands.h"
+#include "toolchain/JdkRelease.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -30,6 +32,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+
+#include <utility>
 
 namespace shell {
 
@@ -120,8 +124,8 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                                        *ToolMenuSetLink,
                                                                        *ToolMenuDelLink,
                                                                        integrationHost);
-    m_java = std::make_unique<toolchain::JavaCommands>(*m_pages,
-                                                       *m_files,
+    m_toolchainPages = std::make_unique<ToolchainPages>(*m_pages, *m_files);
+    m_java = std::make_unique<toolchain::JavaCommands>(*m_toolchainPages,
                                                        *CompileListBox,
                                                        *ExplainLabel,
                                                        *Splitter1,
@@ -213,7 +217,15 @@ void TMainForm::ConnectHandlers()
     integration::EnvironmentCommands &environment = *m_environment;
 
     // File
-    on(FileMenuNew, handler(files, &documents::FileCommands::FileMenuNewClick));
+    // New on an empty main page puts the type's template in it: the applet's needs a JDK that
+    // still has java.applet. Beside a main page with text, New adds an empty page.
+    const auto newPage = [this, newClick = handler(files, &documents::FileCommands::FileMenuNewClick)] {
+        m_pages->StorePage();
+        if (m_pages->PageHasText(0)
+            || !toolchain::ReportAppletApiMissing(dialogOwner(), programType(), binDir()))
+            newClick();
+    };
+    on(FileMenuNew, newPage);
     on(FileMenuOpen, handler(files, &documents::FileCommands::FileMenuOpenClick));
     on(FileMenuSave, handler(files, &documents::FileCommands::FileMenuSaveClick));
     on(FileMenuSaveAs, handler(files, &documents::FileCommands::FileMenuSaveAsClick));
@@ -224,27 +236,34 @@ void TMainForm::ConnectHandlers()
     on(FileMenuPrint, handler(printing, &editor::PrintCommands::FileMenuPrintClick));
     on(FileMenuExit, handler(files, &documents::FileCommands::FileMenuExitClick));
     on(CloseItem, handler(files, &documents::FileCommands::FileMenuCloseClick));
-    onButton(NewButton, handler(files, &documents::FileCommands::FileMenuNewClick));
+    onButton(NewButton, newPage);
     onButton(OpenButton, handler(files, &documents::FileCommands::FileMenuOpenClick));
     onButton(SaveButton, handler(files, &documents::FileCommands::FileMenuSaveClick));
     onButton(PrintButton, handler(printing, &editor::PrintCommands::FileMenuPrintClick));
 
-    // Edit: all sixteen items and buttons share one handler, which reads the sender's tag.
-    for (QAction *item : {EditMenuUndo,
-                          EditMenuCut,
-                          EditMenuCopy,
-                          EditMenuPaste,
-                          EditMenuDel,
-                          EditMenuSelAll,
-                          UndoItem,
-                          CutItem,
-                          CopyItem,
-                          PasteItem,
-                          DelItem,
-                          SelAllItem})
-        on(item, [&edits, item] { guarded([&] { edits.CommonEditClick(item); }); });
-    for (QToolButton *button : {CutButton, CopyButton, PasteButton, UndoButton})
-        onButton(button, [&edits, button] { guarded([&] { edits.CommonEditClick(button); }); });
+    // Edit: the sixteen items and buttons, each with the command it runs.
+    using editor::EditCommand;
+    const std::pair<QAction *, EditCommand> editItems[] = {{EditMenuUndo, EditCommand::Undo},
+                                                           {EditMenuCut, EditCommand::Cut},
+                                                           {EditMenuCopy, EditCommand::Copy},
+                                                           {EditMenuPaste, EditCommand::Paste},
+                                                           {EditMenuDel, EditCommand::Delete},
+                                                           {EditMenuSelAll, EditCommand::SelectAll},
+                                                           {UndoItem, EditCommand::Undo},
+                                                           {CutItem, EditCommand::Cut},
+                                                           {CopyItem, EditCommand::Copy},
+                                                           {PasteItem, EditCommand::Paste},
+                                                           {DelItem, EditCommand::Delete},
+                                                           {SelAllItem, EditCommand::SelectAll}};
+    for (const auto &[item, command] : editItems)
+        on(item, [&edits, command = command] { guarded([&] { edits.CommonEditClick(command); }); });
+    const std::pair<QToolButton *, EditCommand> editButtons[] = {{CutButton, EditCommand::Cut},
+                                                                 {CopyButton, EditCommand::Copy},
+                                                                 {PasteButton, EditCommand::Paste},
+                                                                 {UndoButton, EditCommand::Undo}};
+    for (const auto &[button, command] : editButtons)
+        onButton(button,
+                 [&edits, command = command] { guarded([&] { edits.CommonEditClick(command); }); });
     onOpen(EditMenu, handler(edits, &editor::EditCommands::EditMenuClick));
     onOpen(SearchMenu, handler(edits, &editor::EditCommands::SearchMenuClick));
     onOpen(PopupMenu1, handler(edits, &editor::EditCommands::PopupMenu1Popup));

@@ -39,12 +39,15 @@ class JavaCommands;
 
 namespace shell {
 
+class ToolchainPages;
+
 // The main window: it builds the form (tool bar, program-type selector, tab strip over the one
 // shared editor, message pane, status bar, menus), creates the subsystems, connects each
 // command to its handler, and runs start-up and close in their order. The state belongs to the
-// subsystems; the window lends them its status panels, its caption and its program type.
+// subsystems; the window lends them its status panels, its caption and its program type. The
+// form is the window's own: others see its controls only through what the window lends.
 class TMainForm : public QMainWindow,
-                  public Ui::TMainForm,
+                  private Ui::TMainForm,
                   private documents::DocumentsHost,
                   private editor::EditorHost,
                   private toolchain::ToolchainHost,
@@ -95,6 +98,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The settings' side of the window (MainSettings.cpp) reads and sets its controls.
+    friend class MainWindowSettings;
+
     void CreateStatusPanels();
     void NameControls();
     void ConnectHandlers();
@@ -134,6 +140,7 @@ private:
     std::unique_ptr<documents::FileCommands> m_files;
     std::unique_ptr<documents::Journal> m_journal;
     std::unique_ptr<integration::EnvironmentCommands> m_environment;
+    std::unique_ptr<ToolchainPages> m_toolchainPages;
     std::unique_ptr<toolchain::JavaCommands> m_java;
 };
 

@@ -21,8 +21,6 @@
 
 namespace shell {
 
-namespace {
-
 // Lends the main window's controls and fields to the settings load and save.
 class MainWindowSettings final : public SettingsTarget
 {
@@ -220,8 +218,6 @@ private:
     std::unique_ptr<RestoreReport> m_restore;
     QRect m_enlarged;
 };
-
-} // namespace
 
 void TMainForm::LoadSettings()
 {

@@ -3,8 +3,8 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "toolchain/CompileServer.h"
 #include "toolchain/CompilerMessages.h"
+#include "toolchain/ProcessLaunch.h"
 
 #include <cctype>
 
@@ -103,12 +103,18 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
         result.hasErrors = true;
         result.lines.push_back(platform::cp932::toLocal("コンパイラ \""_sj) + javacPath.native()
                                + platform::cp932::toLocal("\" を起動できませんでした。"_sj));
+        result.messages = ReadCompilerMessages(result.lines);
         return result;
     }
     result.hasErrors = !run.succeeded();
     result.lines = SplitOutputLines(run.output);
-    if (result.hasErrors)
-        result.firstError = FirstErrorIndex(result.lines);
+    result.messages = ReadCompilerMessages(result.lines);
+    if (result.hasErrors) {
+        for (std::size_t i = 0; i < result.messages.size() && result.firstError < 0; ++i) {
+            if (result.messages[i].kind == Message::Kind::Error)
+                result.firstError = int(i);
+        }
+    }
     return result;
 }
 
@@ -127,7 +133,7 @@ CompileResult CompileSource(const platform::FilePath &binDir,
     }
     const std::vector<std::string> options = LanguageJavacOptions(language);
     arguments.insert(arguments.begin(), options.begin(), options.end());
-    return EvaluateCompile(platform::process::runCaptured(javac, arguments, kCompileFolder), javac);
+    return EvaluateCompile(RunCaptured(javac, arguments, kCompileFolder), javac);
 }
 
 std::string CompileWaitText()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/Process.h"
+#include "toolchain/CompileServer.h"
 #include "toolchain/CompilerLanguage.h"
+#include "toolchain/Message.h"
 
 #include <functional>
 #include <string>
@@ -11,8 +13,6 @@ class QWidget;
 
 // The compile command's rules: when it may start, how javac is started, how its result reads.
 namespace toolchain {
-
-class CompileServer;
 
 enum class CompileCheck { Ready, NoCode, NoBinDir, BadBinDir, NotJavaSource, NameNotUtf8 };
 
@@ -49,16 +49,14 @@ bool ReportCanCompile(QWidget *owner, CompileCheck check);
 // path separator ":" cannot be a source path: the file is then compiled alone.
 std::vector<std::string> JavacArguments(const platform::FilePath &sourceFile,
                                         const platform::FilePath &sourceRoot = {});
-// javac runs in the root folder.
-inline const platform::FilePath kCompileFolder = platform::FilePath::fromNative("/");
-
 // What a compile produced, read the sound way: errors exactly when javac failed or could not be
 // started; warnings alone are no errors.
 struct CompileResult
 {
     bool hasErrors = false;
-    std::vector<std::string> lines; // the pane's items, as javac wrote them (the locale's bytes)
-    int firstError = -1;            // index into lines of the first error with a position
+    std::vector<std::string> lines; // javac's lines as it wrote them (the locale's bytes)
+    std::vector<Message> messages;  // the same lines read as messages, one a line
+    int firstError = -1;            // index of the first error with a position
 };
 
 CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,

@@ -1,7 +1,6 @@
 #include "toolchain/CompileServer.h"
 
 #include "platform/Folders.h"
-#include "toolchain/CompileRules.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

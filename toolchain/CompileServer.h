@@ -13,6 +13,9 @@ class QProcess;
 
 namespace toolchain {
 
+// javac runs in the root folder, and so does the compile server.
+inline const platform::FilePath kCompileFolder = platform::FilePath::fromNative("/");
+
 // How the compile server is started for a JDK.
 struct ServerLaunch
 {

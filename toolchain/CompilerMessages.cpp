@@ -1,6 +1,7 @@
 #include "toolchain/CompilerMessages.h"
 
 #include "platform/Cp932.h"
+#include "toolchain/OutputLines.h"
 
 #include <cctype>
 #include <charconv>
@@ -88,37 +89,18 @@ bool IsCompilerWarning(std::string_view line)
 std::vector<std::string> SplitOutputLines(std::string_view output)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < output.size()) {
-        const char c = output[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(output.substr(start, i - start));
-            i += (c == '\r' && i + 1 < output.size() && output[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < output.size())
-        lines.emplace_back(output.substr(start));
+    std::string_view line;
+    for (std::size_t at = 0; NextLine(output, at, line, LineBreaks::AnyOfCrLf);)
+        lines.emplace_back(line);
     return lines;
 }
 
 std::vector<CompilerError> CompilerErrors(const std::vector<std::string> &lines)
 {
     std::vector<CompilerError> errors;
-    for (const std::string &line : lines) {
-        const CompilerPosition position = ParseCompilerMessage(line);
-        if (!position.hasPosition() || IsCompilerWarning(line))
-            continue;
-        // The text starts after the colon that ends the line number.
-        std::string_view text = line;
-        const std::size_t lineEnd = text.find(':', position.ErrorFile.size() + 1);
-        text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
-        while (!text.empty() && text.front() == ' ')
-            text.remove_prefix(1);
-        errors.push_back({position.ErrorFile, position.ErrorLine, std::string(text)});
+    for (const Message &message : ReadCompilerMessages(lines)) {
+        if (message.kind == Message::Kind::Error)
+            errors.push_back({message.file.native(), message.line, message.summary});
     }
     return errors;
 }
@@ -130,6 +112,103 @@ int FirstErrorIndex(const std::vector<std::string> &lines)
             return int(i);
     }
     return -1;
+}
+
+bool IsCompilerMessageHead(const QString &line)
+{
+    return line.startsWith(QStringLiteral("Note:")) || line.startsWith(QStringLiteral("ノート:"))
+           || ParseCompilerMessage(platform::cp932::encodeLocal(line)).hasPosition();
+}
+
+QString CompilerMessageText(const QStringList &lines, int head)
+{
+    if (head < 0 || head >= lines.size())
+        return {};
+    QString text = CompilerMessageText(lines[head]);
+    bool details = false; // past the line of the caret under the source
+    for (int i = head + 1; i < lines.size() && !IsCompilerMessageHead(lines[i]); ++i) {
+        const QString trimmed = lines[i].trimmed();
+        if (!details) {
+            details = trimmed == u"^";
+            continue;
+        }
+        // javac's totals ("1 error") start at the margin; its details are indented.
+        if (trimmed.isEmpty() || !lines[i].front().isSpace())
+            break;
+        text += u'\n' + trimmed.simplified();
+    }
+    return text;
+}
+
+QString CompilerMessageText(const QString &item)
+{
+    const std::string line = platform::cp932::encodeLocal(item);
+    const CompilerPosition position = ParseCompilerMessage(line);
+    if (!position.hasPosition())
+        return item;
+    const std::size_t lineEnd = line.find(':', position.ErrorFile.size() + 1);
+    if (lineEnd == std::string::npos)
+        return item;
+    return platform::cp932::decodeLocal(line.substr(lineEnd + 1)).trimmed();
+}
+
+namespace {
+
+// The words of a positioned line after the colon that ends its line number, blanks before them
+// left out.
+std::string wordsAfterPosition(std::string_view line, const CompilerPosition &position)
+{
+    const std::size_t lineEnd = line.find(':', position.ErrorFile.size() + 1);
+    line.remove_prefix(lineEnd == std::string_view::npos ? line.size() : lineEnd + 1);
+    while (!line.empty() && line.front() == ' ')
+        line.remove_prefix(1);
+    return std::string(line);
+}
+
+// The column javac's caret points at in the lines after a message's first one: the caret line
+// comes before any detail, and javac counts every character of the source as one column.
+int caretColumn(const QStringList &shown, int head)
+{
+    for (int i = head + 1; i < shown.size() && !IsCompilerMessageHead(shown[i]); ++i) {
+        if (shown[i].trimmed() == u"^")
+            return int(shown[i].indexOf(u'^')) + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<Message> ReadCompilerMessages(const std::vector<std::string> &lines)
+{
+    QStringList shown;
+    shown.reserve(qsizetype(lines.size()));
+    for (const std::string &line : lines)
+        shown << platform::cp932::decodeLocal(line);
+    std::vector<Message> messages;
+    messages.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        const CompilerPosition position = ParseCompilerMessage(line);
+        Message message;
+        message.text = line;
+        message.file = platform::FilePath::fromNative(position.ErrorFile);
+        message.line = position.ErrorLine;
+        message.head = IsCompilerMessageHead(shown[qsizetype(i)]);
+        message.kind = Message::Kind::Detail;
+        if (message.head) {
+            message.explainText = platform::cp932::encodeLocal(CompilerMessageText(shown, int(i)));
+            if (!position.hasPosition()) {
+                message.kind = Message::Kind::Note;
+            } else {
+                message.kind = IsCompilerWarning(line) ? Message::Kind::Warning
+                                                       : Message::Kind::Error;
+                message.summary = wordsAfterPosition(line, position);
+                message.column = caretColumn(shown, int(i));
+            }
+        }
+        messages.push_back(std::move(message));
+    }
+    return messages;
 }
 
 std::string StackFrame::packageName() const

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "toolchain/Message.h"
+
+#include <QString>
+#include <QStringList>
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Reading the compiler's messages: file and line of a message, and which output means errors;
-// and the stack traces a program prints when it fails. Lines are as javac and java wrote them,
+// Reading the compiler's messages: javac's lines as message values, file and line of a message,
+// and which output means errors; and the stack traces a program prints when it fails. Lines are as javac and java wrote them,
 // in the locale's encoding (UTF-8): the file names in them are the file system's own.
 namespace toolchain {
 
@@ -69,5 +74,26 @@ struct CompilerError
 };
 // Every line that names a position and is not a warning, in their order.
 std::vector<CompilerError> CompilerErrors(const std::vector<std::string> &lines);
+
+// The part of a compiler message's first line that the explanations are matched against: the
+// text after its "file:line: " (so that a folder's name cannot match); a line without a position
+// as it is.
+QString CompilerMessageText(const QString &line);
+
+// True for a line of the compiler's output that begins a message: one that names a position, and
+// javac's notes ("Note: ...", "ノート:...").
+bool IsCompilerMessageHead(const QString &line);
+
+// The text the explanations are matched against for the compiler's message that begins at
+// lines[head]: its first line as above, then each of its details (the indented lines after the
+// caret under the source, such as "symbol:   class Scanner") on a line of its own, trimmed and
+// with each run of blanks made one ("symbol: class Scanner").
+QString CompilerMessageText(const QStringList &lines, int head);
+
+// javac's output (its lines as SplitOutputLines gives them) as messages, one a line: a line that
+// begins a message is an error or a warning when it names a position (with the column its caret
+// line points at, and what explains it), else a note; every other line is a detail of the message
+// before it. Each keeps the file and line its text names, if any.
+std::vector<Message> ReadCompilerMessages(const std::vector<std::string> &lines);
 
 } // namespace toolchain

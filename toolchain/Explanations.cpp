@@ -2,7 +2,6 @@
 
 #include "platform/Cp932.h"
 #include "platform/Files.h"
-#include "toolchain/CompilerMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -270,44 +269,6 @@ const ExplanationLoader &ExplanationsLoader()
 const ExplanationTable &Explanations()
 {
     return ExplanationsLoader().table();
-}
-
-bool IsCompilerMessageHead(const QString &line)
-{
-    return line.startsWith(QStringLiteral("Note:")) || line.startsWith(QStringLiteral("ノート:"))
-           || ParseCompilerMessage(platform::cp932::encodeLocal(line)).hasPosition();
-}
-
-QString CompilerMessageText(const QStringList &lines, int head)
-{
-    if (head < 0 || head >= lines.size())
-        return {};
-    QString text = CompilerMessageText(lines[head]);
-    bool details = false; // past the line of the caret under the source
-    for (int i = head + 1; i < lines.size() && !IsCompilerMessageHead(lines[i]); ++i) {
-        const QString trimmed = lines[i].trimmed();
-        if (!details) {
-            details = trimmed == u"^";
-            continue;
-        }
-        // javac's totals ("1 error") start at the margin; its details are indented.
-        if (trimmed.isEmpty() || !lines[i].front().isSpace())
-            break;
-        text += u'\n' + trimmed.simplified();
-    }
-    return text;
-}
-
-QString CompilerMessageText(const QString &item)
-{
-    const std::string line = platform::cp932::encodeLocal(item);
-    const CompilerPosition position = ParseCompilerMessage(line);
-    if (!position.hasPosition())
-        return item;
-    const std::size_t lineEnd = line.find(':', position.ErrorFile.size() + 1);
-    if (lineEnd == std::string::npos)
-        return item;
-    return platform::cp932::decodeLocal(line.substr(lineEnd + 1)).trimmed();
 }
 
 } // namespace toolchain

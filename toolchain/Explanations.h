@@ -91,18 +91,4 @@ const ExplanationLoader &ExplanationsLoader();
 // Quorva's table, waiting for it to be read.
 const ExplanationTable &Explanations();
 
-// The part of a compiler message's first line that the table is matched against: the text after
-// its "file:line: " (so that a folder's name cannot match); a line without a position as it is.
-QString CompilerMessageText(const QString &line);
-
-// True for a line of the compiler's output that begins a message: one that names a position, and
-// javac's notes ("Note: ...", "ノート:...").
-bool IsCompilerMessageHead(const QString &line);
-
-// The text the table is matched against for the compiler's message that begins at lines[head]:
-// its first line as above, then each of its details (the indented lines after the caret under
-// the source, such as "symbol:   class Scanner") on a line of its own, trimmed and with each run
-// of blanks made one ("symbol: class Scanner").
-QString CompilerMessageText(const QStringList &lines, int head);
-
 } // namespace toolchain

@@ -175,6 +175,42 @@ bool extendsApplet(const std::vector<Token> &tokens, std::size_t at)
     return last == "Applet" || last == "JApplet";
 }
 
+// True when a member is declared at the top level of the tokens: a name followed by "(" outside
+// every brace (a method), or a name followed by "=" or ";" after a type (a field), which a class
+// declaration never has there. Annotations, a record's header and the parts of a package or import
+// declaration are no members.
+bool declaresTopLevelMember(const std::vector<Token> &tokens)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string &text = tokens[i].text;
+        if (text == "{") {
+            ++depth;
+        } else if (text == "}") {
+            depth = std::max(0, depth - 1);
+        } else if (depth > 0) {
+            continue;
+        } else if (text == "@" && i + 1 < tokens.size() && tokens[i + 1].text != "interface") {
+            skipAnnotation(tokens, i);
+            --i;
+        } else if (text == "package" || text == "import") {
+            while (i < tokens.size() && tokens[i].text != ";")
+                ++i;
+        } else if (isWord(tokens[i]) && i + 1 < tokens.size() && i > 0 && isWord(tokens[i - 1])) {
+            // "Type name(" or "Type name =": the word before the name is its type (or "void"),
+            // not a keyword that declares a type.
+            const std::string &before = tokens[i - 1].text;
+            const std::string &after = tokens[i + 1].text;
+            if (before == "class" || before == "interface" || before == "enum" || before == "record"
+                || before == "extends" || before == "implements" || before == "permits")
+                continue;
+            if (after == "(" || after == "=" || after == ";")
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 PackageDeclaration DeclaredPackage(const std::vector<std::string> &lines)
@@ -235,9 +271,17 @@ std::string PackageMismatchText(const MainClassPlace &place, const platform::Fil
            + folders + " フォルダの中に保存し直すか、package の行をフォルダに合わせてください。"_sj;
 }
 
+bool IsCompactSource(const std::vector<std::string> &lines)
+{
+    return declaresTopLevelMember(tokenize(lines));
+}
+
 ProgramKind DetectProgramKind(const std::vector<std::string> &lines)
 {
     const std::vector<Token> tokens = tokenize(lines);
+    // Its members make one class, named after the file, which extends nothing: no applet.
+    if (declaresTopLevelMember(tokens))
+        return ProgramKind::Application;
     bool applet = false;
     bool main = false;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {

@@ -41,9 +41,13 @@ std::string PackageMismatchText(const MainClassPlace &place, const platform::Fil
 
 // What the main page is, whatever the tool bar says: an applet (a class extending Applet or
 // JApplet, no main method), an application (a `public static void main(String` method and no
-// applet class), or neither plainly.
+// applet class, or a compact source file), or neither plainly.
 enum class ProgramKind { Unclear, Applet, Application };
 ProgramKind DetectProgramKind(const std::vector<std::string> &lines);
+
+// True when the source is a compact source file: methods or fields written outside any class,
+// which Java 25 takes as the members of a class named after the file (`void main() { ... }`).
+bool IsCompactSource(const std::vector<std::string> &lines);
 
 // The program type to run (0 applet, 1 application): the tool bar's `chosen` type, unless the
 // source plainly is the other kind.

@@ -4,7 +4,6 @@
 #include "platform/Errors.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/Explanations.h"
-#include "toolchain/RunMessages.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -12,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QToolTip>
 
 #include <algorithm>
@@ -19,9 +19,6 @@
 namespace toolchain {
 
 namespace {
-
-// What an item of a run carries; the compiler's lines carry nothing and are read from their text.
-enum Role { RunRole = Qt::UserRole, FileRole, LineRole, HeadRole, ExplainRole, SampleRole };
 
 QString placeholderText()
 {
@@ -53,9 +50,20 @@ MessagePane::MessagePane(QListWidget &list,
     showExplanation();
 }
 
+void MessagePane::showPane()
+{
+    m_list.show();
+    if (!m_splitter)
+        return;
+    const int explanation = explanationHeight();
+    const int total = m_splitter->height() - 2 * m_splitter->handleWidth();
+    m_splitter->setSizes({std::max(0, total - 52 - explanation), 52, explanation});
+}
+
 void MessagePane::clear()
 {
     m_list.clear();
+    m_messages.clear();
     m_list.setToolTip(QString());
     m_hintItem = -1;
     showExplanation();
@@ -63,57 +71,56 @@ void MessagePane::clear()
 
 void MessagePane::fill(const std::vector<std::string> &lines)
 {
-    QStringList items;
-    items.reserve(qsizetype(lines.size()));
-    for (const std::string &line : lines)
-        items << platform::cp932::decodeLocal(line);
-    m_list.addItems(items);
+    append(ReadCompilerMessages(lines));
 }
 
-void MessagePane::append(const std::vector<PaneMessage> &messages)
+void MessagePane::append(const std::vector<Message> &messages)
 {
     QStringList texts;
     texts.reserve(qsizetype(messages.size()));
-    for (const PaneMessage &m : messages)
+    for (const Message &m : messages)
         texts << platform::cp932::decodeLocal(m.text);
-    const int first = m_list.count();
+    // The values first: adding the items may select one, which is explained at once.
+    m_messages.insert(m_messages.end(), messages.begin(), messages.end());
     m_list.addItems(texts);
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        const PaneMessage &m = messages[i];
-        QListWidgetItem *item = m_list.item(first + int(i));
-        item->setData(RunRole, true);
-        if (m.hasPosition()) {
-            item->setData(FileRole, QByteArray::fromStdString(m.file.native()));
-            item->setData(LineRole, m.line);
-        }
-        if (m.head)
-            item->setData(HeadRole, true);
-        if (m.sample >= 0)
-            item->setData(SampleRole, m.sample);
-        if (!m.explainText.empty())
-            item->setData(ExplainRole, platform::cp932::decodeLocal(m.explainText));
+}
+
+const Message *MessagePane::message(int row) const
+{
+    if (row < 0 || row >= int(m_messages.size()) || row >= m_list.count())
+        return nullptr;
+    return &m_messages[std::size_t(row)];
+}
+
+const Message *MessagePane::chosen() const
+{
+    const QListWidgetItem *item = m_list.currentItem();
+    if (!item || !item->isSelected())
+        return nullptr;
+    return message(m_list.row(item));
+}
+
+void MessagePane::setText(int row, const std::string &text)
+{
+    if (!message(row))
+        return;
+    m_messages[std::size_t(row)].text = text;
+    m_list.item(row)->setText(platform::cp932::decodeLocal(text));
+}
+
+int MessagePane::firstLeading(int from) const
+{
+    for (int row = std::max(0, from); message(row); ++row) {
+        if (message(row)->hasPosition())
+            return row;
     }
+    return -1;
 }
 
-bool MessagePane::storedPosition(const QListWidgetItem *item, platform::FilePath &file, int &line)
+int MessagePane::firstLeading(Message::Kind kind) const
 {
-    if (!item || !item->data(RunRole).toBool())
-        return false;
-    file = platform::FilePath::fromNative(item->data(FileRole).toByteArray().toStdString());
-    line = item->data(LineRole).isValid() ? item->data(LineRole).toInt() : -1;
-    return true;
-}
-
-int MessagePane::storedSample(const QListWidgetItem *item)
-{
-    return item && item->data(SampleRole).isValid() ? item->data(SampleRole).toInt() : -1;
-}
-
-int MessagePane::firstRunPosition(int from) const
-{
-    for (int row = std::max(0, from); row < m_list.count(); ++row) {
-        const QListWidgetItem *item = m_list.item(row);
-        if (item->data(RunRole).toBool() && item->data(LineRole).isValid())
+    for (int row = 0; message(row); ++row) {
+        if (message(row)->kind == kind && message(row)->hasPosition())
             return row;
     }
     return -1;
@@ -121,14 +128,9 @@ int MessagePane::firstRunPosition(int from) const
 
 int MessagePane::headRow(int row) const
 {
-    for (int r = std::min(row, m_list.count() - 1); r >= 0; --r) {
-        const QListWidgetItem *item = m_list.item(r);
-        if (item->data(RunRole).toBool()) {
-            if (item->data(HeadRole).toBool())
-                return r;
-        } else if (IsCompilerMessageHead(item->text())) {
+    for (int r = std::min(row, int(m_messages.size()) - 1); r >= 0; --r) {
+        if (m_messages[std::size_t(r)].head)
             return r;
-        }
     }
     return -1;
 }
@@ -147,18 +149,7 @@ QString MessagePane::messageText(int row) const
     const int head = headRow(row);
     if (head < 0)
         return {};
-    const QListWidgetItem *item = m_list.item(head);
-    QString text;
-    if (!item->data(RunRole).toBool()) {
-        // The message with its details, which end where the compiler's lines do.
-        QStringList lines;
-        for (int r = head; r < m_list.count() && !m_list.item(r)->data(RunRole).toBool(); ++r)
-            lines << m_list.item(r)->text();
-        text = CompilerMessageText(lines, 0);
-    } else if (item->data(ExplainRole).isValid())
-        text = item->data(ExplainRole).toString();
-    else
-        text = item->text();
+    const QString text = platform::cp932::decodeLocal(m_messages[std::size_t(head)].explainedBy());
     return text.isNull() ? QStringLiteral("") : text;
 }
 
@@ -188,21 +179,6 @@ void MessagePane::showExplanation()
         text = QStringLiteral("このメッセージの説明はありません。");
     m_explanation.setText(text);
     m_explanation.setToolTip(text);
-}
-
-std::string MessagePane::itemLine(const QListWidgetItem *item)
-{
-    // An item shows its line losslessly, so its bytes, and a file name in them, come back.
-    return platform::cp932::encodeLocal(item->text());
-}
-
-std::vector<std::string> MessagePane::lines() const
-{
-    std::vector<std::string> result;
-    result.reserve(std::size_t(m_list.count()));
-    for (int i = 0; i < m_list.count(); ++i)
-        result.push_back(itemLine(m_list.item(i)));
-    return result;
 }
 
 void MessagePane::CompileListBoxMouseMove(const QPoint &position)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FilePath.h"
+#include "toolchain/Message.h"
 
 #include <QObject>
 #include <QTimer>
@@ -10,19 +10,18 @@
 
 class QLabel;
 class QListWidget;
-class QListWidgetItem;
 class QPoint;
+class QSplitter;
 class QWidget;
 
 namespace toolchain {
 
 class ExplanationLoader;
-struct PaneMessage;
 
-// The message pane under the editor: the compiler's lines as its items, shown as javac wrote
-// them, then what a run's program reported; a hint with the whole text of an item too long for
-// the pane; and under it the explanation of the message the selected item belongs to. The
-// explanation is shown and hidden with the pane.
+// The message pane under the editor: one item for each message value, shown as its text (the
+// compiler's lines as javac wrote them, then what a run's program reported); a hint with the
+// whole text of an item too long for the pane; and under it the explanation of the message the
+// selected item belongs to. The explanation is shown and hidden with the pane.
 class MessagePane : public QObject
 {
     Q_OBJECT
@@ -37,32 +36,35 @@ public:
                 const ExplanationLoader *explanations = nullptr);
 
     QListWidget &list() { return m_list; }
-    QLabel &explanationLabel() { return m_explanation; }
+    // The splitter the pane and its explanation are under the editor in; none: the pane is shown
+    // as it is.
+    void setSplitter(QSplitter *splitter) { m_splitter = splitter; }
+    // Shows the pane at its height after a compile or a run, with its explanation under it.
+    void showPane();
     // Empties the pane and forgets the item last given the hint.
     void clear();
-    // The compiler's lines (the locale's bytes) as the pane's items.
+    // The compiler's lines (the locale's bytes) as the pane's messages.
     void fill(const std::vector<std::string> &lines);
-    // A run's messages after the items there are; each leads where it says.
-    void append(const std::vector<PaneMessage> &messages);
-    // The position an item of a run leads to; false for the compiler's lines, which name theirs.
-    static bool storedPosition(const QListWidgetItem *item, platform::FilePath &file, int &line);
-    // The sample an item opens; -1 when none.
-    static int storedSample(const QListWidgetItem *item);
-    // Index of the first item of a run that leads somewhere, from `from` on; -1 when none.
-    int firstRunPosition(int from) const;
+    // Messages after those there are.
+    void append(const std::vector<Message> &messages);
+    // The message of the item at `row`; null when there is none.
+    const Message *message(int row) const;
+    // The message of the current item while it is selected; null otherwise.
+    const Message *chosen() const;
+    // The item at `row` shows `text` (the locale's bytes) from now on.
+    void setText(int row, const std::string &text);
+    // Index of the first message that leads to a line, from `from` on; -1 when none.
+    int firstLeading(int from) const;
+    // Index of the first message of `kind` that leads to a line; -1 when none.
+    int firstLeading(Message::Kind kind) const;
 
     // The explanation for the item at `row`, waiting for the table; empty when its message has
     // none.
     QString explanation(int row) const;
     // The height the explanation needs: two lines of its text.
     int explanationHeight() const;
-    // The items' lines as javac wrote them.
-    std::vector<std::string> lines() const;
-    static std::string itemLine(const QListWidgetItem *item);
-
     // The pane's hint for the pointer at `position` (pane coordinates).
     void CompileListBoxMouseMove(const QPoint &position);
-    int hintItem() const { return m_hintItem; }
 
 Q_SIGNALS:
     // Return or Enter on the current item: the user chose it, as a double-click does.
@@ -82,6 +84,8 @@ private:
     QListWidget &m_list;
     QLabel &m_explanation;
     QWidget &m_window;
+    QSplitter *m_splitter = nullptr;
+    std::vector<Message> m_messages; // one for each item, in the items' order
     const ExplanationLoader &m_explanations;
     QTimer m_tableWait;  // asks again for an explanation the table was not read for yet
     int m_hintItem = -1; // the item whose text is in the hint; none before the first

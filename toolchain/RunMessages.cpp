@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/MainSource.h"
+#include "toolchain/OutputLines.h"
 
 #include <cctype>
 #include <map>
@@ -13,16 +14,7 @@ namespace {
 
 std::vector<std::string_view> splitLines(std::string_view text)
 {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return lines;
+    return OutputLines(text, LineBreaks::LfOrCrLf);
 }
 
 // The file a frame's source is in, when the user has it: in the folder of the class's package
@@ -84,18 +76,18 @@ std::string local(const std::string &cp932)
 
 } // namespace
 
-std::vector<PaneMessage> StackTraceMessages(
+std::vector<Message> StackTraceMessages(
     std::string_view errors,
     const platform::FilePath &folder,
     const std::function<bool(const platform::FilePath &)> &fileExists)
 {
-    std::vector<PaneMessage> messages;
+    std::vector<Message> messages;
     UserFiles files(folder, fileExists);
     std::size_t head = std::string::npos; // the throwable whose frames are being read
     for (const std::string_view line : splitLines(errors)) {
         if (!ExceptionClassOf(line).empty()) {
             head = messages.size();
-            PaneMessage message;
+            Message message;
             message.text = std::string(line);
             message.head = true;
             messages.push_back(std::move(message));
@@ -250,10 +242,10 @@ SourceOutline OutlineSource(const std::vector<std::string> &lines)
     return outline;
 }
 
-PaneMessage MainClassMessage(const LauncherError &error,
-                             const SourceOutline &source,
-                             const platform::FilePath &mainFile,
-                             std::string_view launcherText)
+Message MainClassMessage(const LauncherError &error,
+                         const SourceOutline &source,
+                         const platform::FilePath &mainFile,
+                         std::string_view launcherText)
 {
     // The launcher names a class in a package by its qualified name, the source by its own.
     const std::string name = platform::cp932::fromLocal(error.className);
@@ -329,16 +321,17 @@ PaneMessage MainClassMessage(const LauncherError &error,
     case LauncherProblem::None:
         return {};
     }
-    PaneMessage message;
+    Message message;
     message.text = local("実行エラー: "_sj + text);
     message.file = mainFile;
     message.line = line;
     message.head = true;
     message.explainText = std::string(launcherText);
+    message.kind = Message::Kind::Error;
     return message;
 }
 
-std::vector<PaneMessage> RunErrorMessages(
+std::vector<Message> RunErrorMessages(
     std::string_view errors,
     const platform::FilePath &mainFile,
     const std::vector<std::string> &mainSource,
@@ -347,15 +340,18 @@ std::vector<PaneMessage> RunErrorMessages(
     const LauncherError launcher = ReadLauncherError(errors);
     if (launcher.problem == LauncherProblem::None)
         return StackTraceMessages(errors, PlaceMainClass(mainFile, mainSource).root, fileExists);
-    std::vector<PaneMessage> messages;
+    std::vector<Message> messages;
     const std::vector<std::string_view> lines = splitLines(errors.substr(launcher.lineEnd));
     messages.push_back(MainClassMessage(launcher,
                                         OutlineSource(mainSource),
                                         mainFile,
                                         lines.empty() ? std::string_view() : lines.front()));
     for (const std::string_view line : lines) {
-        if (!line.empty())
-            messages.push_back({std::string(line), {}, -1, false, {}});
+        if (!line.empty()) {
+            Message detail{std::string(line), {}, -1, false, {}};
+            detail.kind = Message::Kind::Detail;
+            messages.push_back(std::move(detail));
+        }
     }
     return messages;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "toolchain/OutputLines.h"
 
 #include <QStringDecoder>
 
@@ -103,15 +104,10 @@ private:
     // The line at `at`, and `at` moved past it.
     bool take(std::size_t &at, std::string_view &line) const
     {
-        if (at >= m_output.size())
+        if (!NextLine(m_output, at, line, LineBreaks::LfOrCrLf))
             return false;
-        const std::size_t end = std::min(m_output.find('\n', at), m_output.size());
-        line = m_output.substr(at, end - at);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
-        at = end + 1;
         return true;
     }
 

@@ -74,6 +74,18 @@ TEST_F(PagesTest, ClosingAPageShiftsTheLaterOnes)
     }
 }
 
+TEST_F(PagesTest, APageNamesItsFileAsSoonAsItIsGivenOne)
+{
+    // Saved under a new name, the page in the editor is that file's page at once, not only
+    // from the next time it is stored.
+    files->FileMenuNewClick();
+    type("text");
+    dialogs.fileAnswers = {{path("Named.java"), 1}};
+    files->FileMenuSaveAsClick();
+    EXPECT_EQ(pages->page(pages->current()).path, path("Named.java"));
+    EXPECT_EQ(pages->pageOfFile(path("Named.java")), pages->current());
+}
+
 TEST_F(PagesTest, ResetMainPageEmptiesItAndItsName)
 {
     type("text");

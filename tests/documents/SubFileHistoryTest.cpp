@@ -181,6 +181,29 @@ TEST_F(HistoryTest, AFifoOrAHugeFileGivesAnEmptyMenuAndAFreshListAtClose)
     }
 }
 
+// A history file that already holds the list is left as it is at close (the same file, not a
+// copy put in its place); one that differs is replaced.
+TEST_F(HistoryTest, AListTheFileHoldsAlreadyLeavesTheFileAlone)
+{
+    const auto inode = [&] {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    testenv::writeFile(file, lines({"/p/a.java", "/p/b.java"}));
+    const ino_t first = inode();
+    make().reset();
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(testenv::readFile(file), lines({"/p/a.java", "/p/b.java"}));
+
+    auto history = make();
+    history->AddFile(fp("/p/b.java"));
+    history.reset();
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(testenv::readFile(file), lines({"/p/b.java", "/p/a.java"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(HistoryTest, TwelveLinesShowTheFirstNineAndAreRewrittenAsNine)
 {
     std::string bytes;

@@ -12,8 +12,12 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
 
 using namespace editor;
 
@@ -62,7 +66,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    shell::TMainForm form;
+    testenv::MainWindow form;
 };
 
 void setClipboardImage()
@@ -91,7 +95,7 @@ std::ostream &operator<<(std::ostream &out, const Enabling &e)
 }
 
 // The snapshot of all eighteen controls, checked to agree within each group.
-Enabling enabling(shell::TMainForm &form)
+Enabling enabling(testenv::MainWindow &form)
 {
     auto same = [](std::initializer_list<bool> states) {
         const bool first = *states.begin();
@@ -149,33 +153,89 @@ TEST_F(EditorWindow, EditCommandsAreEnabledFromTheEditorAndClipboard)
     EXPECT_EQ(enabling(form), (Enabling{true, true, true, true}));
 }
 
-TEST_F(EditorWindow, EditCommandsByTag)
+TEST_F(EditorWindow, EditCommands)
 {
     load("hello world");
     select(0, 5);
-    form.edits().CommonEditClick(form.CopyButton);
+    form.edits().CommonEditClick(EditCommand::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), "hello");
-    form.edits().CommonEditClick(form.EditMenuCut);
+    form.edits().CommonEditClick(EditCommand::Cut);
     EXPECT_EQ(ed().text(), " world");
     EXPECT_EQ(panel(1), "変更あり");
     select(6, 0);
-    form.edits().CommonEditClick(form.PasteItem);
+    form.edits().CommonEditClick(EditCommand::Paste);
     EXPECT_EQ(ed().text(), " worldhello");
     select(0, 1);
-    form.edits().CommonEditClick(form.DelItem);
+    form.edits().CommonEditClick(EditCommand::Delete);
     EXPECT_EQ(ed().text(), "worldhello");
-    form.edits().CommonEditClick(form.UndoButton);
+    form.edits().CommonEditClick(EditCommand::Undo);
     EXPECT_EQ(ed().text(), " worldhello");
 
     load("ab\r\ncd");
-    form.edits().CommonEditClick(form.SelAllItem);
+    form.edits().CommonEditClick(EditCommand::SelectAll);
     EXPECT_EQ(ed().selStart(), 0);
     EXPECT_EQ(ed().selLength(), 6);
 
     setClipboardImage();
     select(0, 0);
-    form.edits().CommonEditClick(form.EditMenuPaste);
+    form.edits().CommonEditClick(EditCommand::Paste);
     EXPECT_EQ(ed().text(), "ab\r\ncd");
+}
+
+// Each menu item, context menu item and tool button runs its own command: from one state
+// (a change to undo, "hello" selected, "clip" on the clipboard) the six commands each leave
+// another text, clipboard and selection.
+TEST_F(EditorWindow, EachEditControlRunsItsCommand)
+{
+    struct Outcome
+    {
+        std::string text;
+        QString clipboard;
+        std::int64_t selLength;
+    };
+    const std::map<EditCommand, Outcome> outcomes = {
+        {EditCommand::Undo, {"hello world", "clip", 0}},
+        {EditCommand::Cut, {" world!", "hello", 0}},
+        {EditCommand::Copy, {"hello world!", "hello", 5}},
+        {EditCommand::Paste, {"clip world!", "clip", 0}},
+        {EditCommand::Delete, {" world!", "clip", 0}},
+        {EditCommand::SelectAll, {"hello world!", "clip", 12}},
+    };
+    const std::pair<QObject *, EditCommand> controls[] = {
+        {form.EditMenuUndo, EditCommand::Undo},
+        {form.UndoItem, EditCommand::Undo},
+        {form.UndoButton, EditCommand::Undo},
+        {form.EditMenuCut, EditCommand::Cut},
+        {form.CutItem, EditCommand::Cut},
+        {form.CutButton, EditCommand::Cut},
+        {form.EditMenuCopy, EditCommand::Copy},
+        {form.CopyItem, EditCommand::Copy},
+        {form.CopyButton, EditCommand::Copy},
+        {form.EditMenuPaste, EditCommand::Paste},
+        {form.PasteItem, EditCommand::Paste},
+        {form.PasteButton, EditCommand::Paste},
+        {form.EditMenuDel, EditCommand::Delete},
+        {form.DelItem, EditCommand::Delete},
+        {form.EditMenuSelAll, EditCommand::SelectAll},
+        {form.SelAllItem, EditCommand::SelectAll},
+    };
+    for (const auto &[control, command] : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        load("hello world");
+        select(11, 0);
+        type("!");
+        select(0, 5);
+        QApplication::clipboard()->setText("clip");
+        form.edits().UpdateEditCommands();
+        if (auto *item = qobject_cast<QAction *>(control))
+            item->trigger();
+        else
+            qobject_cast<QToolButton *>(control)->click();
+        const Outcome &expected = outcomes.at(command);
+        EXPECT_EQ(ed().text(), expected.text);
+        EXPECT_EQ(QApplication::clipboard()->text(), expected.clipboard);
+        EXPECT_EQ(ed().selLength(), expected.selLength);
+    }
 }
 
 TEST_F(EditorWindow, MenuShortcutsInTheEditorConsumeTheirKeysEvenWhenDisabled)

@@ -76,6 +76,23 @@ TEST(JavaSyntax, SpansOfALine)
         {"s = \"\"\"", 0, "s = SSS", JavaScanner::TextBlock},
         {"text \"\"\" + 1", JavaScanner::TextBlock, "SSSSSSSS + N", 0},
         {"String s;", 0, "String s;", 0},
+        // The newer words are keywords only where they are used as such, names elsewhere.
+        {"record Point(int x) {", 0, "KKKKKK Point(KKK x) {", 0},
+        {"record = records.get(0);", 0, "record = records.get(N);", 0},
+        {"sealed interface S permits A, B {", 0, "KKKKKK KKKKKKKKK S KKKKKKK A, B {", 0},
+        {"public non-sealed class C {", 0, "KKKKKK KKKKKKKKKK KKKKK C {", 0},
+        {"x = non-sealed;", 0, "x = non-sealed;", 0},
+        {"for (var item : items) var list = a;", 0, "KKK (KKK item : items) KKK list = a;", 0},
+        {"int var = 1; var++; var.f();", 0, "KKK var = N; var++; var.f();", 0},
+        {"case 1 -> { yield x + 1; }", 0, "KKKK N -> { KKKKK x + N; }", 0},
+        {"default: yield -1;", 0, "KKKKKKK: KKKKK -N;", 0},
+        {"Thread.yield(); yield = 2; yield--;", 0, "Thread.yield(); yield = N; yield--;", 0},
+        {"case Circle c when c.r() > 0 -> 1;", 0, "KKKK Circle c KKKK c.r() > N -> N;", 0},
+        {"boolean when = sealed;", 0, "KKKKKKK when = sealed;", 0},
+        {"if (o instanceof String s && s.isEmpty())",
+         0,
+         "KK (o KKKKKKKKKK String s && s.isEmpty())",
+         0},
     };
     const JavaScanner scanner;
     for (const Case &c : cases) {

@@ -281,7 +281,7 @@ TEST_F(Printing, WithoutAPrinterReportsAnErrorAndChangesNothing)
 
 TEST_F(Printing, FromTheMainWindowWithTheFileLabelAsTitle)
 {
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     form.printing().printer().setOutputFormat(QPrinter::PdfFormat);
     form.printing().printer().setOutputFileName(pdf);
@@ -300,7 +300,7 @@ TEST_F(Printing, FromTheMainWindowWithTheFileLabelAsTitle)
 
 TEST_F(Printing, PrintSetupChoicesHoldForThePrintsThatFollow)
 {
-    shell::TMainForm form;
+    testenv::MainWindow form;
     form.show();
     form.printing().printer().setOutputFormat(QPrinter::PdfFormat);
     form.pages().setCurrentPath(title);
@@ -355,7 +355,7 @@ TEST(PrintSetupOnCups, TheChosenPrinterGetsThePrintsThatFollow)
 {
     const QByteArray chosen = qgetenv("QUORVA_CHOSEN_PRINTER");
     if (!chosen.isEmpty()) {
-        shell::TMainForm form;
+        testenv::MainWindow form;
         form.show();
         form.pages().setCurrentPath(fp("/tmp/w/ソース.java"));
         form.SourceRichEd->setText("public class Chosen {}\r\n");

@@ -267,9 +267,9 @@ TEST(InfoWindows, EachShowingIsAFreshCentredWindow)
         EXPECT_LE((centre - screenCentre()).manhattanLength(), 8);
     };
     for (int round = 0; round < 2; ++round) {
-        showAndClose(&TAboutBox::showModalOnce,
+        showAndClose(&showModalOnce<TAboutBox>,
                      [](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); });
-        showAndClose(&THelpForm::showModalOnce, [](QWidget *w) { w->close(); });
+        showAndClose(&showModalOnce<THelpForm>, [](QWidget *w) { w->close(); });
     }
 }
 

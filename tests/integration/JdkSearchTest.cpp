@@ -265,7 +265,7 @@ protected:
         QCloseEvent close;
         QCoreApplication::sendEvent(form.get(), &close);
         ASSERT_TRUE(close.isAccepted());
-        form = std::make_unique<shell::TMainForm>();
+        form = std::make_unique<testenv::MainWindow>();
         form->show();
         QCoreApplication::processEvents();
     }

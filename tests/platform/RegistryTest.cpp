@@ -296,6 +296,38 @@ TEST_F(RegistryFile, ReadsSeeHandEditsAndTheCloseWritesOnlyWhatWasWritten)
     EXPECT_EQ(other.ReadInteger("ProgType"), 1);
 }
 
+// The close writes the window's values each time; a store that already holds them is left as
+// it is (the same file, not a copy put in its place), a change replaces it.
+TEST_F(RegistryFile, ValuesWrittenAsTheyAreLeaveTheFileAlone)
+{
+    const auto inode = [&] {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_TRUE(reg.OpenKey("Software\\Norvane\\Quorva", true));
+    reg.WriteInteger("WindowWidth", 700);
+    reg.CloseKey();
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    const std::string written = testenv::readFile(path);
+
+    TRegistry again(Hive::CurrentUser, store);
+    ASSERT_TRUE(again.OpenKey("Software\\Norvane\\Quorva", false));
+    again.WriteInteger("WindowWidth", 700);
+    again.CloseKey();
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(testenv::readFile(path), written);
+
+    ASSERT_TRUE(again.OpenKey("Software\\Norvane\\Quorva", false));
+    again.WriteInteger("WindowWidth", 800);
+    again.CloseKey();
+    EXPECT_NE(inode(), first);
+    TRegistry check(Hive::CurrentUser, store);
+    ASSERT_TRUE(check.OpenKey("Software\\Norvane\\Quorva", false));
+    EXPECT_EQ(check.ReadInteger("WindowWidth"), 800);
+}
+
 TEST_F(RegistryFile, WritesWithoutAnOpenKeyFail)
 {
     EXPECT_THROW(reg.WriteInteger("A", 1), platform::Error);

@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "tests/support/TestEnv.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -244,10 +245,79 @@ TEST(SourceRichEdDecorations, TheLineNumberMarginGrowsWithTheDigits)
     EXPECT_GT(editor.marginWidth(), 0); // room for the marks alone
 }
 
+// A text whose line count needs more digits than the one before gets the margin's width before
+// it is laid out: a change of the view's width once it is in lays the whole text out again, and
+// keeps a layout for each of its lines.
+TEST(SourceRichEdDecorations, TheViewsWidthIsSettledBeforeATextComingInIsLaidOut)
+{
+    SourceRichEd editor;
+    editor.resize(400, 200);
+    editor.show();
+    struct ResizeWatch : QObject
+    {
+        const QTextDocument *document = nullptr;
+        int mostLines = 0; // the document's lines at a resize of the view
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize)
+                mostLines = std::max(mostLines, document->blockCount());
+            return false;
+        }
+    } watch;
+    watch.document = editor.document();
+    editor.viewport()->installEventFilter(&watch);
+    for (const int count : {150, 20000}) {
+        const int before = editor.marginWidth();
+        editor.setText(lines(count, "x"));
+        EXPECT_GT(editor.marginWidth(), before);
+        EXPECT_LE(watch.mostLines, 151) << count << " lines";
+    }
+}
+
+// Leaving a line lays nothing out: its next paint lets its glyphs go.
+TEST(SourceRichEdDecorations, MovingTheCaretLaysNoLineOut)
+{
+    SourceRichEd editor;
+    editor.resize(400, 300);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.setText(lines(300, "int a = 1;"));
+    editor.setFocus();
+    QApplication::processEvents();
+    QSignalSpy blocks(editor.document()->documentLayout(),
+                      &QAbstractTextDocumentLayout::updateBlock);
+    QSignalSpy whole(editor.document()->documentLayout(), &QAbstractTextDocumentLayout::update);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&editor, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(editor.caretLine(), 5);
+    EXPECT_EQ(blocks.count(), 0);
+    EXPECT_EQ(whole.count(), 0);
+}
+
+// Once the editor is idle, the lines below the view are scanned a little at a time: a jump to
+// the end then colours what it shows without scanning the lines on the way.
+TEST(SourceRichEdDecorations, TheLinesBelowAreScannedWhileTheEditorIsIdle)
+{
+    JavaEditor java;
+    SourceRichEd &editor = java.editor;
+    editor.setText(lines(20000, "int x = 1; // n"));
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.colouringWork().scanned >= 20000; }, 20000));
+    const SourceRichEd::ColouringWork idle = editor.colouringWork();
+    editor.setSelStart(editor.textLength());
+    QApplication::processEvents();
+    EXPECT_LT(editor.colouringWork().scanned - idle.scanned, 100);
+    EXPECT_GT(editor.colouringWork().coloured, idle.coloured);
+}
+
 TEST(SourceRichEdDecorations, ColouringWorksOnlyOnWhatIsShownAndWhatAChangeAffects)
 {
     JavaEditor java;
     SourceRichEd &editor = java.editor;
+    // Counted without the scan ahead, which a slow machine may reach between two steps.
+    editor.setScanAheadDelay(-1);
     editor.setText(lines(20000, "int x = 1; // n"));
     QApplication::processEvents();
     const QColor keyword = platform::colors::toQColor(

@@ -33,9 +33,9 @@ protected:
     // The pane with `count` run messages, each leading to a line of `file`.
     void fillPane(int count, const platform::FilePath &file = {})
     {
-        std::vector<toolchain::PaneMessage> messages;
+        std::vector<toolchain::Message> messages;
         for (int i = 1; i <= count; ++i) {
-            toolchain::PaneMessage message;
+            toolchain::Message message;
             message.text = "message " + std::to_string(i);
             message.file = file;
             message.line = i;

@@ -418,7 +418,7 @@ TEST_F(MainFormTest, ViewMenuCheckMarksSwitchWhatTheEditorShowsAndAreKept)
     QCloseEvent close;
     QCoreApplication::sendEvent(form.get(), &close);
     ASSERT_TRUE(close.isAccepted());
-    form = std::make_unique<shell::TMainForm>();
+    form = std::make_unique<testenv::MainWindow>();
     form->show();
     QCoreApplication::processEvents();
     platform::SourceRichEd &next = *form->SourceRichEd;

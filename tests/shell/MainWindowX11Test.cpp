@@ -57,7 +57,7 @@ protected:
 
     void restart()
     {
-        form = std::make_unique<shell::TMainForm>();
+        form = std::make_unique<testenv::MainWindow>();
         form->show();
     }
 

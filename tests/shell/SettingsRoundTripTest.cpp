@@ -30,7 +30,7 @@ protected:
     }
     void reopen()
     {
-        form = std::make_unique<shell::TMainForm>();
+        form = std::make_unique<testenv::MainWindow>();
         form->show();
         QCoreApplication::processEvents();
     }

@@ -24,7 +24,7 @@ protected:
         home = testenv::freshDir("home");
         qputenv("QUORVA_HOME", home.toUtf8());
         qputenv("XDG_CONFIG_HOME", testenv::freshDir("config").toUtf8());
-        form = std::make_unique<shell::TMainForm>();
+        form = std::make_unique<testenv::MainWindow>();
         form->show();
         QCoreApplication::processEvents();
     }
@@ -49,7 +49,7 @@ protected:
 
     QString home;
     ScriptedDialogs dialogs;
-    std::unique_ptr<shell::TMainForm> form;
+    std::unique_ptr<testenv::MainWindow> form;
 };
 
 #include <QTest>

@@ -61,8 +61,21 @@ std::string corpus(const char *name)
     return readFile(QString(QUORVA_CORPUS_DIR) + "/" + name);
 }
 
+platform::FilePath testJdk()
+{
+    const QString home = qEnvironmentVariable("QUORVA_TEST_JDK");
+    if (home.isEmpty())
+        return {};
+    // A folder that is not there stays as given: the tests then fail on it rather than quietly
+    // use another JDK.
+    const QString canonical = QFileInfo(home).canonicalFilePath();
+    return platform::FilePath::fromQt(canonical.isEmpty() ? home : canonical);
+}
+
 platform::FilePath jdkBinDir()
 {
+    if (const platform::FilePath home = testJdk(); !home.isEmpty())
+        return home / "bin";
     const QString javac = QStandardPaths::findExecutable("javac");
     if (javac.isEmpty())
         return {};

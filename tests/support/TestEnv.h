@@ -22,8 +22,11 @@ std::string readFile(const QString &path);
 void writeFile(const QString &path, const std::string &bytes);
 // A file of the CP932 corpus in tests/data/cp932.
 std::string corpus(const char *name);
-// The JDK's bin folder, as the user would pick it: where javac on PATH really lives; empty when
-// there is none.
+// The JDK the tests are to use instead of the machine's (QUORVA_TEST_JDK, a JDK's home folder, as
+// /usr/lib/jvm/java-25-openjdk-amd64), its links followed; empty when none is given.
+platform::FilePath testJdk();
+// The JDK's bin folder, as the user would pick it: the given test JDK's, or else where javac on
+// PATH really lives; empty when there is none.
 platform::FilePath jdkBinDir();
 
 // Sets an environment variable for its own lifetime, then puts back what was there (or nothing).

@@ -22,11 +22,10 @@ protected:
     void SetUp() override
     {
         MainFormFixture::SetUp();
-        const QString javac = QStandardPaths::findExecutable("javac");
-        if (javac.isEmpty())
+        const platform::FilePath jdk = testenv::jdkBinDir();
+        if (jdk.isEmpty())
             GTEST_SKIP() << "no JDK";
-        form->environment().setBinDir(platform::FilePath::fromQt(
-            QFileInfo(QFileInfo(javac).canonicalFilePath()).absolutePath()));
+        form->environment().setBinDir(jdk);
         form->ProgTypeComboBox->setCurrentIndex(1);
     }
 

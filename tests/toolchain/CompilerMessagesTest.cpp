@@ -163,3 +163,82 @@ TEST(CompilerErrors, EveryPositionedErrorWithItsText)
                                           {"/w/untitled.java", 7, "no blank: after the colon"}}));
     EXPECT_TRUE(CompilerErrors({lines[0], lines[6]}).empty());
 }
+
+TEST(ReadCompilerMessages, EachLineIsAMessageOfItsKindWithWhereItLeads)
+{
+    using Kind = Message::Kind;
+    struct Case
+    {
+        std::string line;
+        Kind kind;
+        bool head;
+        int line_;
+        int column;
+        std::string summary;
+        std::string explainText;
+    };
+    const Case cases[] = {
+        {"/w/A.java:4: warning: [removal] Applet in java.applet has been deprecated",
+         Kind::Warning,
+         true,
+         4,
+         24,
+         "warning: [removal] Applet in java.applet has been deprecated",
+         "warning: [removal] Applet in java.applet has been deprecated"},
+        {"public class A extends Applet {", Kind::Detail, false, -1, 0, "", ""},
+        {"                       ^", Kind::Detail, false, -1, 0, "", ""},
+        {"/w/My Dir/A.java:6: error: cannot find symbol",
+         Kind::Error,
+         true,
+         6,
+         9,
+         "error: cannot find symbol",
+         "error: cannot find symbol\nsymbol: class Scanner"},
+        {"        Scanner in;", Kind::Detail, false, -1, 0, "", ""},
+        {"        ^", Kind::Detail, false, -1, 0, "", ""},
+        {"  symbol:   class Scanner", Kind::Detail, false, -1, 0, "", ""},
+        // No caret before the next message: no column.
+        {"/w/A.java:7:no blank: after the colon",
+         Kind::Error,
+         true,
+         7,
+         0,
+         "no blank: after the colon",
+         "no blank: after the colon"},
+        {"/w/表/B.java:12: エラー: シンボルを見つけられません",
+         Kind::Error,
+         true,
+         12,
+         0,
+         "エラー: シンボルを見つけられません",
+         "エラー: シンボルを見つけられません"},
+        {"Note: A.java uses unchecked or unsafe operations.",
+         Kind::Note,
+         true,
+         -1,
+         0,
+         "",
+         "Note: A.java uses unchecked or unsafe operations."},
+        {"error: file not found: X.java", Kind::Detail, false, -1, 0, "", ""},
+        {"2 errors", Kind::Detail, false, -1, 0, "", ""},
+    };
+    std::vector<std::string> lines;
+    for (const Case &c : cases)
+        lines.push_back(c.line);
+    const std::vector<Message> messages = ReadCompilerMessages(lines);
+    ASSERT_EQ(messages.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Case &c = cases[i];
+        const Message &m = messages[i];
+        EXPECT_EQ(m.text, c.line);
+        EXPECT_EQ(m.kind, c.kind) << c.line;
+        EXPECT_EQ(m.head, c.head) << c.line;
+        EXPECT_EQ(m.line, c.line_) << c.line;
+        EXPECT_EQ(m.hasPosition(), c.line_ > 0) << c.line;
+        EXPECT_EQ(m.column, c.column) << c.line;
+        EXPECT_EQ(m.summary, c.summary) << c.line;
+        EXPECT_EQ(m.explainText, c.explainText) << c.line;
+    }
+    EXPECT_EQ(messages[3].file, platform::FilePath::fromNative("/w/My Dir/A.java"));
+    EXPECT_EQ(messages[8].file, platform::FilePath::fromNative("/w/表/B.java"));
+}

@@ -1,6 +1,7 @@
 // The table of Japanese explanations: its format, and that it explains what the real javac and
 // java say to a learner, in English and in Japanese.
 #include "toolchain/Explanations.h"
+#include "toolchain/JdkRelease.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompilerMessages.h"
 #include "toolchain/MessagePane.h"
@@ -200,6 +201,48 @@ TEST(MessagePane, ExplainsAMessageByItsDetailsAndANoteOnItsOwn)
     EXPECT_EQ(pane.explanation(5), deprecated);
 }
 
+TEST(Explanations, TheWordsOfJava21And25ForALearnersMistakesAreExplained)
+{
+    // As javac 21 and 25 write them where their words differ from 17's (a compact source with 21,
+    // a stray "}" with 25, a missing ")" with both); compiled against those JDKs too, through
+    // QUORVA_TEST_JDK, by the learner-errors tests.
+    struct Case
+    {
+        const char *message;
+        const char *id;
+        const char *text; // a part of the explanation, with what the stars took put in
+    };
+    const Case cases[] = {
+        {"error: unnamed classes are a preview feature and are disabled by default.\n"
+         "(use --enable-preview to enable unnamed classes)",
+         "compact-source-preview",
+         "Java 25 から使える書き方"},
+        {"エラー: 無名クラスはプレビュー機能であり、デフォルトで無効になっています。\n"
+         "(無名クラスを有効にするには--enable-previewを使用します)",
+         "compact-source-preview",
+         "Java 25 から使える書き方"},
+        {"error: class, interface, annotation type, enum, record, method or field expected",
+         "class-expected",
+         "クラスの外に余分なものがあります"},
+        {"エラー: クラス、インタフェース、注釈型、列挙、レコード、メソッドまたはフィールドが必要です",
+         "class-expected",
+         "クラスの外に余分なものがあります"},
+        {"error: ')' or ',' expected", "token-expected", "ここに ) が必要です"},
+        {"エラー: ')'または','がありません", "token-expected", "ここに ) が必要です"},
+        {"error: ')' expected", "token-expected", "ここに ) が必要です"},
+        {"error: package java.applet does not exist", "applet-package-missing", "Java 26 で"},
+        {"エラー: パッケージjava.appletは存在しません", "applet-package-missing", "Java 26 で"},
+        {"error: package java.utl does not exist", "package-not-found", "パッケージ java.utl はありません"},
+        {"エラー: final変数aに値を割り当てることはできません", "final-assign", "final の変数 a には"},
+    };
+    for (const Case &c : cases) {
+        const auto found = Explanations().explain(QString::fromUtf8(c.message));
+        ASSERT_TRUE(found) << c.message;
+        EXPECT_EQ(found->id.toStdString(), c.id) << c.message;
+        EXPECT_TRUE(found->text.contains(QString::fromUtf8(c.text))) << found->text.toStdString();
+    }
+}
+
 TEST(ExplanationLoader, ReadsATeachersTableFirstAndPassesOverWhatIsNoRegularFile)
 {
     const QString dir = testenv::freshDir("teacher");
@@ -322,7 +365,9 @@ TEST_F(LearnerErrors, EveryCompileErrorOfALearnerIsExplainedInEachLanguageOfJava
 TEST_F(LearnerErrors, JavacsWarningsAndNotesAreExplainedInEachLanguage)
 {
     const QString dir = testenv::freshDir("notes");
-    testenv::writeFile(dir + "/Removal.java", "class Removal { Integer i = new Integer(3); }\n");
+    // Marked for removal in Java 17 to 25 (Integer's constructors are no longer in 25).
+    testenv::writeFile(dir + "/Removal.java",
+                       "class Removal { Object s = System.getSecurityManager(); }\n");
     testenv::writeFile(dir + "/Old.java",
                        "class Old { java.util.Date d = new java.util.Date(99, 1, 1); }\n");
     testenv::writeFile(dir + "/Raw.java", "class Raw { void f(java.util.List l) { l.add(1); } }\n");
@@ -372,13 +417,13 @@ TEST_F(LearnerErrors, TheCommonRuntimeErrorsAreExplained)
     const auto run = RunCaptured(binDir / "java",
                                  {"-cp", file.folder().native(), "Failures"},
                                  kCompileFolder);
-    const std::vector<PaneMessage> messages = StackTraceMessages(run.output,
-                                                                 file.folder(),
-                                                                 [](const platform::FilePath &f) {
-                                                                     return QFile::exists(f.toQt());
-                                                                 });
+    const std::vector<Message> messages = StackTraceMessages(run.output,
+                                                             file.folder(),
+                                                             [](const platform::FilePath &f) {
+                                                                 return QFile::exists(f.toQt());
+                                                             });
     QStringList ids;
-    for (const PaneMessage &m : messages) {
+    for (const Message &m : messages) {
         if (!m.head)
             continue;
         ids << QString::fromStdString(
@@ -425,11 +470,15 @@ TEST_F(LearnerErrors, TheLaunchersWordsOnTheMainClassAreReadInEachLanguage)
         LauncherProblem problem;
         const char *id;
     };
+    // From Java 25 a main that is not static runs, and one that returns a value is no main.
+    const bool java25 = SupportsCompactSource(ReadJdkRelease(binDir));
     const Case cases[] = {
         {"Missing", LauncherProblem::ClassNotFound, "main-class-not-found"},
         {"NoMain", LauncherProblem::NoMainMethod, "main-method-not-found"},
         {"NotStatic", LauncherProblem::MainNotStatic, "main-not-static"},
-        {"NotVoid", LauncherProblem::MainNotVoid, "main-not-void"},
+        {"NotVoid",
+         java25 ? LauncherProblem::NoMainMethod : LauncherProblem::MainNotVoid,
+         java25 ? "main-method-not-found" : "main-not-void"},
     };
     for (const char *language : {"en", "ja"}) {
         for (const Case &c : cases) {
@@ -440,6 +489,10 @@ TEST_F(LearnerErrors, TheLaunchersWordsOnTheMainClassAreReadInEachLanguage)
                                           folder.native(),
                                           c.className},
                                          kCompileFolder);
+            if (java25 && c.problem == LauncherProblem::MainNotStatic) {
+                EXPECT_EQ(run.output, "");
+                continue;
+            }
             const LauncherError e = ReadLauncherError(run.output);
             EXPECT_EQ(e.problem, c.problem) << run.output;
             EXPECT_EQ(e.className, c.className);

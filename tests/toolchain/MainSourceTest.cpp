@@ -172,6 +172,56 @@ TEST(DetectProgramKind, AnAppletExtendsAppletAndAnApplicationHasMain)
     }
 }
 
+TEST(IsCompactSource, MembersOutsideEveryClassMakeACompactSourceAndAnApplication)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::string> source;
+        bool compact;
+    };
+    const Case cases[] = {
+        {"a main alone",
+         cp932Lines({"void main() {", "    IO.println(\"こんにちは\");", "}"}),
+         true},
+        {"imports, a field and a method before main",
+         cp932Lines({"import java.util.*;",
+                     "final List<String> names = new ArrayList<>();",
+                     "String greet(String name) { return \"やあ \" + name; }",
+                     "void main() { IO.println(greet(\"Java\")); }"}),
+         true},
+        {"an annotated main after a record",
+         cp932Lines({"record Point(int x, int y) { }",
+                     "@SuppressWarnings(\"unused\") void main() { }"}),
+         true},
+        {"a class with main", cp932Lines({"public class Hello {", "  public static void main(String[] a) { }", "}"}), false},
+        {"a package, an annotation with arguments, a generic class",
+         cp932Lines({"package app.util;",
+                     "import static java.lang.Math.max;",
+                     "@Deprecated(since = \"9\")",
+                     "public class Box<T extends Comparable<T>> implements java.io.Serializable { }"}),
+         false},
+        {"records, sealed types and an annotation type",
+         cp932Lines({"public sealed interface Shape permits Circle, Square { }",
+                     "record Circle(double r) implements Shape { }",
+                     "non-sealed class Square implements Shape { int side = 1; void f() { } }",
+                     "@interface Marker { String value() default \"\"; }"}),
+         false},
+        {"main only in a comment and a string",
+         cp932Lines({"// void main() { }", "class A { String s = \"void main() { }\"; }"}),
+         false},
+        // A learner's statement outside the class is no member: javac says what is wrong.
+        {"a statement after the class", cp932Lines({"class A { }", "System.out.println(1);"}), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsCompactSource(c.source), c.compact);
+        if (c.compact) {
+            EXPECT_EQ(DetectProgramKind(c.source), ProgramKind::Application);
+        }
+    }
+}
+
 TEST(TypeToRun, OnlyASourcePlainlyOfTheOtherKindOverridesTheToolBar)
 {
     struct Case

@@ -107,10 +107,10 @@ struct Files
     }
 };
 
-std::vector<std::string> texts(const std::vector<PaneMessage> &messages)
+std::vector<std::string> texts(const std::vector<Message> &messages)
 {
     std::vector<std::string> result;
-    for (const PaneMessage &m : messages)
+    for (const Message &m : messages)
         result.push_back(m.text);
     return result;
 }
@@ -132,8 +132,8 @@ TEST(StackTraceMessages, KeepsTheThrowablesAndTheFramesOfTheUsersFiles)
           "\tat Library.call(Library.java:3)\n"
           "\t... 1 more\n";
     const Files files{{"/w/Main.java", "/w/Helper.java", "/w/shop/Cart.java"}};
-    const std::vector<PaneMessage> m = StackTraceMessages(trace, fp("/w/"), files);
-    const std::vector<PaneMessage> expected = {
+    const std::vector<Message> m = StackTraceMessages(trace, fp("/w/"), files);
+    const std::vector<Message> expected = {
         {"Exception in thread \"main\" java.lang.IllegalStateException: broken cart",
          fp("/w/shop/Cart.java"),
          20,
@@ -158,7 +158,7 @@ TEST(StackTraceMessages, AThrowableWithoutAFrameOfTheUserLeadsNowhere)
                               "\tat java.base/java.util.Arrays.copyOf(Arrays.java:3512)\n"
                               "\tat Main.main(Main.java:4)\n";
     // Main.java is not in the folder (the class came from elsewhere): nothing to go to.
-    const std::vector<PaneMessage> m = StackTraceMessages(trace, fp("/w/"), Files{});
+    const std::vector<Message> m = StackTraceMessages(trace, fp("/w/"), Files{});
     ASSERT_EQ(m.size(), 1u);
     EXPECT_TRUE(m[0].head);
     EXPECT_FALSE(m[0].hasPosition());
@@ -320,10 +320,10 @@ TEST(MainClassMessage, SaysInJapaneseWhatKeepsTheMainFileFromRunning)
         // The launcher names a class in a package by its qualified name.
         const std::string launcherName = OutlineSource(source).packageLine > 0 ? "lesson.Foo"
                                                                                : "Foo";
-        const PaneMessage m = MainClassMessage({c.problem, launcherName, 0},
-                                               OutlineSource(source),
-                                               fp("/w/Foo.java"),
-                                               "Error: launcher's line");
+        const Message m = MainClassMessage({c.problem, launcherName, 0},
+                                           OutlineSource(source),
+                                           fp("/w/Foo.java"),
+                                           "Error: launcher's line");
         EXPECT_TRUE(m.head);
         EXPECT_EQ(m.file, fp("/w/Foo.java"));
         EXPECT_EQ(m.line, c.line);

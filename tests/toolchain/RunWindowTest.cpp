@@ -2,9 +2,11 @@
 // a pseudo-terminal that a script types into.
 
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/ModalCloser.h"
 
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "toolchain/JdkRelease.h"
 #include "toolchain/RunScript.h"
 
 #include <QAbstractItemModel>
@@ -422,21 +424,47 @@ TEST_F(RunWindowTest, AnApplicationRunsAsOneWhenTheToolBarSaysApplet)
                                          "}\r\n");
     form->files().OpenFileIntoPage(main);
     // The applet page chooser must not come; should it, it is closed so the test goes on.
-    bool chooserShown = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, form.get(), [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            chooserShown = true;
-            modal->close();
-        }
-    });
-    closer.start(50);
-    terminalScript("expect 続行するには\nsend k\n");
-    form->java().ToolMenuDoClick();
-    closer.stop();
-    EXPECT_FALSE(chooserShown);
+    {
+        const ModalCloser chooser;
+        terminalScript("expect 続行するには\nsend k\n");
+        form->java().ToolMenuDoClick();
+        EXPECT_EQ(chooser.closed(), 0);
+    }
     EXPECT_NE(shown().find("こんにちは"), std::string::npos) << shown();
     EXPECT_EQ(form->ProgTypeComboBox->currentIndex(), 0) << "the tool bar keeps its choice";
     EXPECT_EQ(panel(3),
               "main メソッドがありアプレットではないため、アプリケーションとして実行します。");
+}
+
+TEST_F(RunWindowTest, ACompactSourceRunsFromJava25AndBeforeItTheLearnerIsToldItNeedsJava25)
+{
+    // With the JDK the tests are given (QUORVA_TEST_JDK) or the machine's: a `void main()`
+    // without a class runs as an application from Java 25 on; before, javac refuses it and the
+    // pane says why in Japanese.
+    const int feature = ReadJdkRelease(testenv::jdkBinDir()).feature;
+    if (feature == 0)
+        GTEST_SKIP() << "the JDK has no release file to tell its version";
+    form->ProgTypeComboBox->setCurrentIndex(0); // what the tool bar says does not matter
+    const platform::FilePath main = file("Compact.java",
+                                         "void main() {\r\n"
+                                         "    IO.println(\"こんにちは、\" + \"Java\");\r\n"
+                                         "}\r\n");
+    form->files().OpenFileIntoPage(main);
+    // The applet page chooser must not come; should it, it is closed so the test goes on.
+    {
+        const ModalCloser chooser;
+        terminalScript("expect 続行するには\nsend k\n");
+        form->java().ToolMenuDoClick();
+        EXPECT_EQ(chooser.closed(), 0);
+    }
+    const QString note = "Java 25 から使える書き方";
+    if (feature >= 25) {
+        EXPECT_NE(shown().find("こんにちは、Java"), std::string::npos) << shown();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_FALSE(paneItems().join('\n').contains(note));
+    } else {
+        EXPECT_FALSE(QFile::exists(log)) << "nothing ran";
+        EXPECT_FALSE(platform::paths::fileExists(path("Compact.class")));
+        EXPECT_TRUE(paneItems().join('\n').contains(note)) << paneItems().join('\n').toStdString();
+    }
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "toolchain/PagesHost.h"
+
+namespace documents {
+class FileCommands;
+class Pages;
+} // namespace documents
+
+namespace shell {
+
+// The open pages as the Java commands see them: the main page to read and save, the pages to
+// move to a message's line in and to mark errors on, the recent files a page opened by moving
+// joins.
+class ToolchainPages : public toolchain::PagesHost
+{
+public:
+    ToolchainPages(documents::Pages &pages, documents::FileCommands &files);
+
+    void storePage() override;
+    bool mainPageHasText() const override;
+    std::vector<std::string> mainPageLines() const override;
+    platform::FilePath mainFile() const override;
+    platform::FilePath mainFolder() const override;
+    void saveMainPage() override;
+    platform::FilePath &appletPage() override;
+    void clearSelection() override;
+    int pageCount() const override;
+    platform::FilePath pageFile(int index) const override;
+    void showPage(int index) override;
+    bool openPage(const platform::FilePath &file) override;
+    int currentPage() const override;
+    void selectLine(int line) override;
+    void markErrors(const std::vector<toolchain::Message> &errors, int index = -1) override;
+    void clearErrorMarks() override;
+
+private:
+    documents::Pages &m_pages;
+    documents::FileCommands &m_files;
+};
+
+} // namespace shell
