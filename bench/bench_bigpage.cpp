@@ -9,6 +9,7 @@
 // median of the window thread's processor time (which a busy machine disturbs less), and how many
 // keys took over 50 ms. Run with --benchmark_filter=Memory one figure per process for the memory
 // figures: what one process allocated before stays in it.
+#include "bench/BenchData.h"
 #include "bench/bench_main.h"
 
 #include "platform/Cp932.h"
@@ -34,33 +35,14 @@
 
 namespace {
 
-QTemporaryDir &sandbox()
-{
-    static QTemporaryDir dir;
-    static bool set = [] {
-        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        return true;
-    }();
-    (void) set;
-    return dir;
-}
+using benchdata::sandbox;
 
 // About 10 MB and 400,000 lines of Java-like CP932 text with some Japanese comments.
 const std::string &tenMegabytes()
 {
     static const std::string text = [] {
-        const std::string comment = "        // 値を計算して表示する処理です\r\n"_sj;
         std::string t = "public class Big {\r\n"_sj;
-        for (int i = 0; t.size() < 10'000'000; ++i) {
-            if (i % 40 == 0)
-                t += comment;
-            else if (i % 40 == 1)
-                t += "    public int method" + std::to_string(i) + "(int a) {\r\n";
-            else
-                t += "        t += a * " + std::to_string(i % 997) + ";\r\n";
-        }
+        benchdata::appendJavaLikeLines(t, 10'000'000);
         t += "}\r\n";
         return t;
     }();

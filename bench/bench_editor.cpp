@@ -1,3 +1,4 @@
+#include "bench/BenchData.h"
 #include "bench/bench_main.h"
 
 #include "platform/Cp932.h"
@@ -21,17 +22,8 @@ namespace {
 const std::string &javaText()
 {
     static const std::string text = [] {
-        const std::string comment = "        // 値を計算して表示する処理です\r\n"_sj;
         std::string t;
-        t.reserve(10'600'000);
-        for (int i = 0; t.size() < 10'000'000; ++i) {
-            if (i % 40 == 0)
-                t += comment;
-            else if (i % 40 == 1)
-                t += "    public int method" + std::to_string(i) + "(int a) {\r\n";
-            else
-                t += "        t += a * " + std::to_string(i % 997) + ";\r\n";
-        }
+        benchdata::appendJavaLikeLines(t, 10'000'000);
         t += "    }\r\n    static String marker = \"needle\";\r\n}\r\n";
         return t;
     }();
@@ -238,18 +230,7 @@ void BM_FindTextNearEnd(benchmark::State &state)
 }
 BENCHMARK(BM_FindTextNearEnd)->Unit(benchmark::kMicrosecond);
 
-// A throwaway home and settings store for the main window.
-void sandbox()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        return true;
-    }();
-    (void) set;
-}
+using benchdata::sandbox;
 
 // Closing the window on a 20 MB file that needs no saving, the caret on its second line, shown
 // and painted as the user left it. The file is "int a = 1; " over and over, in lines of 60

@@ -1,3 +1,4 @@
+#include "bench/BenchData.h"
 #include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
@@ -25,34 +26,14 @@ namespace {
 const std::string &javaText()
 {
     static const std::string text = [] {
-        const std::string comment = "        // 値を計算して表示する処理です\r\n"_sj;
         std::string t;
-        t.reserve(10'600'000);
-        for (int i = 0; t.size() < 10'000'000; ++i) {
-            if (i % 40 == 0)
-                t += comment;
-            else if (i % 40 == 1)
-                t += "    public int method" + std::to_string(i) + "(int a) {\r\n";
-            else
-                t += "        t += a * " + std::to_string(i % 997) + ";\r\n";
-        }
+        benchdata::appendJavaLikeLines(t, 10'000'000);
         return t + "}\r\n";
     }();
     return text;
 }
 
-// A throwaway home (where the journal goes) and settings store for the main window.
-void sandbox()
-{
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        return true;
-    }();
-    (void) set;
-}
+using benchdata::sandbox;
 
 void typeKey(QWidget *target, int key, const QString &text)
 {

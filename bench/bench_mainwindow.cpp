@@ -1,6 +1,7 @@
 // The main window: what a tab click costs (store + restore) and how long start-up takes, each
 // beside a bare Qt baseline.
 
+#include "bench/BenchData.h"
 #include "bench/bench_main.h"
 
 #include "documents/FileCommands.h"
@@ -35,19 +36,7 @@ using namespace toolchain;
 
 namespace {
 
-// A throwaway home and settings store for the window.
-QTemporaryDir &sandbox()
-{
-    static QTemporaryDir dir;
-    static bool set = [] {
-        qputenv("QUORVA_HOME", (dir.path() + "/home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        return true;
-    }();
-    (void) set;
-    return dir;
-}
+using benchdata::sandbox;
 
 std::string javaText(std::size_t bytes)
 {

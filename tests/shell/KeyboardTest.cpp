@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         MainFormFixture::SetUp();
-        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
