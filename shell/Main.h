@@ -39,6 +39,7 @@ class JavaCommands;
 
 namespace shell {
 
+class DebugControls;
 class ToolchainPages;
 
 // The main window: it builds the form (tool bar, program-type selector, tab strip over the one
@@ -71,6 +72,7 @@ public:
     editor::ViewOptions &view() { return *m_view; }
     toolchain::JavaCommands &java() { return *m_java; }
     integration::EnvironmentCommands &environment() { return *m_environment; }
+    DebugControls &debugControls() { return *m_debugControls; }
 
     // Status bar panels 0 to 3 (CP932).
     std::string panelText(int panel) const;
@@ -118,6 +120,7 @@ private:
     int programType() const override;
     void processMessages() override;
     void setStopEnabled(bool enabled) override;
+    void bringToFront() override;
     void closeWindow() override;
     void setCaretText(const std::string &text) override;
     void setEditModeText(const std::string &text) override;
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<integration::EnvironmentCommands> m_environment;
     std::unique_ptr<ToolchainPages> m_toolchainPages;
     std::unique_ptr<toolchain::JavaCommands> m_java;
+    DebugControls *m_debugControls = nullptr; // the window's child
 };
 
 } // namespace shell
