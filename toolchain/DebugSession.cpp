@@ -134,16 +134,14 @@ std::optional<std::vector<std::string>> DebugSession::Begin(const platform::File
             [this](const std::string &path, int line, int at) {
                 if (at <= 0 || at == line)
                     return;
-                // The dot goes where the program's code is, and is known by its new line.
-                const auto sent = std::find(m_sent.begin(), m_sent.end(), std::pair(path, line));
-                if (sent == m_sent.end())
+                // The dot goes where the program's code is. The debugger keeps the breakpoint
+                // as it was set: set again, it would miss the line while the program runs on.
+                const auto sent = std::find_if(m_sent.begin(), m_sent.end(), [&](const Sent &s) {
+                    return s.path == path && s.line == line;
+                });
+                if (sent == m_sent.end() || sent->at == at)
                     return;
-                m_debugger->ClearBreakpoint(path, line);
-                m_sent.erase(sent);
-                if (std::find(m_sent.begin(), m_sent.end(), std::pair(path, at)) == m_sent.end()) {
-                    m_debugger->SetBreakpoint(path, at);
-                    m_sent.emplace_back(path, at);
-                }
+                sent->at = at;
                 m_pages.moveBreakpoint(m_root / path, line, at);
             });
 
@@ -189,19 +187,20 @@ void DebugSession::BreakpointsChanged(const platform::FilePath &file, const std:
     if (path.empty())
         return;
     for (auto sent = m_sent.begin(); sent != m_sent.end();) {
-        if (sent->first == path && std::find(lines.begin(), lines.end(), sent->second) == lines.end()) {
-            m_debugger->ClearBreakpoint(path, sent->second);
+        if (sent->path == path && std::find(lines.begin(), lines.end(), sent->at) == lines.end()) {
+            m_debugger->ClearBreakpoint(path, sent->line);
             sent = m_sent.erase(sent);
         } else {
             ++sent;
         }
     }
     for (const int line : lines) {
-        const std::pair<std::string, int> breakpoint(path, line);
-        if (std::find(m_sent.begin(), m_sent.end(), breakpoint) != m_sent.end())
+        if (std::any_of(m_sent.begin(), m_sent.end(), [&](const Sent &s) {
+                return s.path == path && s.at == line;
+            }))
             continue;
         m_debugger->SetBreakpoint(path, line);
-        m_sent.push_back(breakpoint);
+        m_sent.push_back({path, line, line});
     }
 }
 

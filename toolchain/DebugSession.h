@@ -47,6 +47,8 @@ public:
     bool Active() const;
     // True while the program stands at a stop.
     bool Suspended() const;
+    // The debugger helper's process id; 0 when none runs.
+    long HelperPid() const { return m_debugger ? m_debugger->Pid() : 0; }
     // True once a stop of this run's program showed an uncaught exception in the message pane.
     bool ShowedException() const { return m_showedException; }
 
@@ -87,9 +89,16 @@ private:
     QPointer<TDebugPanes> m_panes;
     std::unique_ptr<Debugger> m_debugger;
     platform::FilePath m_root;
-    // The breakpoints given to the debugger, by its path, so that a change sends only the
-    // difference.
-    std::vector<std::pair<std::string, int>> m_sent;
+    // A breakpoint given to the debugger: the line it was set at, and the line with code it is
+    // at (its dot), which may be a later one.
+    struct Sent
+    {
+        std::string path;
+        int line = 0;
+        int at = 0;
+    };
+    // So that a change sends only the difference.
+    std::vector<Sent> m_sent;
     std::vector<DebugFrame> m_frames; // of the stop the program stands at
     bool m_active = false;
     bool m_showedException = false;
