@@ -42,7 +42,7 @@ void saveShot(QWidget &form, const char *file)
 TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
 {
     const QStringList lines = THelpForm::helpText().split('\n');
-    EXPECT_EQ(lines.size(), 68);
+    EXPECT_EQ(lines.size(), 78);
     EXPECT_EQ(lines.front(), "");
 
     const char *headings[] = {"【概要】",
@@ -69,6 +69,7 @@ TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
                            "■コンパイル",
                            "■実行",
                            "■サンプルで確かめる",
+                           "■デバッグ実行",
                            "■背景色",
                            "■プログラムタイプ",
                            "■環境設定",
