@@ -127,11 +127,15 @@ protected:
 
     void open(const char *name) { form->files().OpenFileIntoPage(path(name)); }
 
-    // Debug-runs the main page; returns when its terminal has closed.
-    void debugRun()
+    // Debug-runs the main page (by the menu item, or as `start` says); returns when its
+    // terminal has closed.
+    void debugRun(const std::function<void()> &start = {})
     {
         waitingForStop = true;
-        action("ToolMenuDebug")->trigger();
+        if (start)
+            start();
+        else
+            action("ToolMenuDebug")->trigger();
         waitingForStop = false;
         EXPECT_TRUE(atStops.empty()) << atStops.size() << " stops were not reached";
     }
@@ -350,7 +354,8 @@ TEST_F(DebugWindow, AProgramThatNeverReachesItsBreakpointRunsToItsEnd)
 {
     open("Loop.java");
     clickMargin(32); // in never()
-    debugRun();
+    // Shift+F9 in the editor, whose F9 alone compiles.
+    debugRun([this] { QTest::keyClick(form->SourceRichEd, Qt::Key_F9, Qt::ShiftModifier); });
     EXPECT_EQ(stops, 0);
     const std::string shown = testenv::readFile(log);
     EXPECT_NE(shown.find("92"), std::string::npos) << shown; // what it printed
