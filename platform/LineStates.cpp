@@ -98,11 +98,9 @@ void LineStates::onChange(int position, int /*removed*/, int added)
     m_valid = std::min(m_valid, first);
 
     if (!m_breakpoints.empty()) {
-        m_breakpoints = linemarks::follow(m_breakpoints,
-                                          {first, lastOld, lastNew},
-                                          [&](int line) {
-                                              return m_doc->findBlockByNumber(line).text();
-                                          });
+        m_breakpoints = linemarks::follow(m_breakpoints, {first, lastOld, lastNew}, [&](int line) {
+            return m_doc->findBlockByNumber(line).text();
+        });
     }
     if (m_marks.empty())
         return;

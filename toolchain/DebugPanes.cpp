@@ -12,8 +12,8 @@ namespace toolchain {
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;         // the value's id, for its insides
-constexpr int kAskedRole = Qt::UserRole + 1;  // its insides were asked for
+constexpr int kIdRole = Qt::UserRole;        // the value's id, for its insides
+constexpr int kAskedRole = Qt::UserRole + 1; // its insides were asked for
 const QColor kChanged(200, 0, 0);
 
 QString utf8(const std::string &text)
@@ -45,9 +45,8 @@ TDebugPanes::TDebugPanes(QWidget *parent)
     m_variables = new QTreeWidget(this);
     m_variables->setObjectName("VariablesTree");
     m_variables->setColumnCount(3);
-    m_variables->setHeaderLabels({platform::toQt("名前"_sj),
-                                  platform::toQt("値"_sj),
-                                  platform::toQt("型"_sj)});
+    m_variables->setHeaderLabels(
+        {platform::toQt("名前"_sj), platform::toQt("値"_sj), platform::toQt("型"_sj)});
     m_variables->setAccessibleName(platform::toQt("変数"_sj));
     m_variables->setToolTip(
         platform::toQt("赤い太字の値は、前に止まったときから変わった値です。"_sj));

@@ -85,8 +85,8 @@ std::string DebugSession::ExceptionTrace(const DebugStop &stop)
 
 std::string DebugSession::StopStatus(const DebugStop &stop)
 {
-    const std::string where = " : " + cp932(fileName(stop.path)) + " "
-                              + std::to_string(stop.line) + " 行目"_sj;
+    const std::string where = " : " + cp932(fileName(stop.path)) + " " + std::to_string(stop.line)
+                              + " 行目"_sj;
     switch (stop.reason) {
     case StopReason::Exception:
         return "例外 "_sj + cp932(stop.exceptionClass) + " で止まっています"_sj + where;

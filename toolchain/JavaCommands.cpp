@@ -196,8 +196,8 @@ void JavaCommands::ToolMenuDebugClick()
     if (!m_compile.CompileMainPage(true, {"-g"}))
         return;
     SayProgramType(programType);
-    const auto options = m_debug.Begin(PlaceMainClass(m_pages.mainFile(), m_pages.mainPageLines())
-                                           .root);
+    const auto options = m_debug.Begin(
+        PlaceMainClass(m_pages.mainFile(), m_pages.mainPageLines()).root);
     if (!options)
         return;
     // An exception a stop explained is explained again from the program's own trace.

@@ -23,10 +23,10 @@ struct Edit
 {
     const char *name;
     std::vector<int> before;
-    int line;        // where the edit starts: a line, and a column in it
+    int line; // where the edit starts: a line, and a column in it
     int column;
-    int removed;     // characters removed from there (a line break counts one)
-    QString typed;   // typed in their place
+    int removed;   // characters removed from there (a line break counts one)
+    QString typed; // typed in their place
     std::vector<int> after;
 };
 
@@ -123,7 +123,8 @@ TEST(BreakpointLines, AClickInTheMarginSetsAndClears)
     auto *margin = editor.findChild<QWidget *>("LineMargin");
     ASSERT_NE(margin, nullptr);
     const QSignalSpy changed(&editor, &SourceRichEd::breakpointsChanged);
-    const int y = editor.cursorRect(QTextCursor(editor.document()->findBlockByNumber(2))).center().y();
+    const int y
+        = editor.cursorRect(QTextCursor(editor.document()->findBlockByNumber(2))).center().y();
     QTest::mouseClick(margin, Qt::LeftButton, {}, QPoint(3, y));
     EXPECT_EQ(SourceRichEd::breakpoints(editor.document()), std::vector<int>{2});
     QTest::mouseClick(margin, Qt::RightButton, {}, QPoint(3, y));

@@ -167,10 +167,7 @@ protected:
     }
     // The stop's line in the editor (1-based) and the file of its page.
     int stoppedLine() const { return form->SourceRichEd->executionLine() + 1; }
-    std::string stoppedFile() const
-    {
-        return form->pages().currentPath().fileName().native();
-    }
+    std::string stoppedFile() const { return form->pages().currentPath().fileName().native(); }
     // Sets a breakpoint on a line (1-based) of the page shown, by a click in the margin.
     void clickMargin(int line)
     {
@@ -368,9 +365,7 @@ TEST_F(DebugWindow, TheHelperDyingIsToldAndTheProgramRunsOn)
     open("Loop.java");
     clickMargin(10);
     dialogs.messageAnswers.push_back(platform::MsgResult::OK);
-    atStops.push_back([this] {
-        ::kill(pid_t(debug().HelperPid()), SIGKILL);
-    });
+    atStops.push_back([this] { ::kill(pid_t(debug().HelperPid()), SIGKILL); });
     debugRun();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].text.find("デバッガが異常終了しました"), std::string::npos);
