@@ -67,7 +67,7 @@ DebugControls::DebugControls(QWidget &window,
         return action;
     };
     toolMenu.addSeparator();
-    m_debug = item("ToolMenuDebug", "デバッグ実行(&D)"_sj, QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    m_debug = item("ToolMenuDebug", "デバッグ実行(&X)"_sj, QKeySequence(Qt::SHIFT | Qt::Key_F9));
     m_continue = item("ToolMenuContinue", "続行(&N)"_sj, QKeySequence(Qt::Key_F5));
     m_over = item("ToolMenuStepOver", "ステップオーバー(&V)"_sj, QKeySequence(Qt::Key_F10));
     m_into = item("ToolMenuStepInto", "ステップイン(&I)"_sj, QKeySequence(Qt::Key_F11));
