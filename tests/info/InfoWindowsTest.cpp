@@ -149,7 +149,7 @@ TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(255, 226, 203));
     EXPECT_EQ(memo->toPlainText(), THelpForm::helpText());
-    EXPECT_EQ(memo->document()->blockCount(), 68);
+    EXPECT_EQ(memo->document()->blockCount(), 78);
     EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << "the text is longer than the window";
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
