@@ -177,6 +177,7 @@ void FileCommands::OpenFileIntoPage(const platform::FilePath &path)
     editor.setText(bytes);
     m_pages.ShowFileCaption(path);
     m_pages.setCurrentPath(path);
+    m_pages.RestoreBreakpoints(0);
     host.setStatus(saverules::openedStatus(path));
     editor.setFocus();
     editor.setModified(false);

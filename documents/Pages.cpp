@@ -208,6 +208,7 @@ bool Pages::AddPage(const platform::FilePath &path, bool load)
 
     Page *page = m_list.append(path);
     platform::SourceRichEd::loadDocument(page->document.get(), bytes);
+    RestoreBreakpoints(m_list.count() - 1);
     {
         const QSignalBlocker blocker(m_tabs);
         m_tabs.addTab(tabCaption(path));
@@ -226,6 +227,7 @@ void Pages::ClosePage()
     if (m_tabs.count() < 2)
         return;
     const int k = current();
+    KeepBreakpoints(k);
     SelectTab(0);
     {
         const QSignalBlocker blocker(m_tabs);
@@ -240,6 +242,7 @@ void Pages::ClosePage()
 
 void Pages::ResetMainPage()
 {
+    KeepBreakpoints(0);
     m_tabs.setTabText(0, QString());
     m_editor.clearText();
     m_editor.setModified(false);
@@ -281,6 +284,52 @@ void Pages::ShowFileCaption(const platform::FilePath &path)
     if (current() == 0)
         caption += QStringLiteral(" [ メイン ]");
     m_host.setWindowCaption(caption);
+}
+
+std::vector<std::pair<platform::FilePath, std::vector<int>>> Pages::Breakpoints() const
+{
+    std::vector<std::pair<platform::FilePath, std::vector<int>>> files;
+    for (int i = 0; i < count(); ++i) {
+        const Page &page = m_list.at(i);
+        if (!page.path.isEmpty())
+            files.emplace_back(page.path, platform::SourceRichEd::breakpoints(page.document.get()));
+    }
+    for (const auto &[file, lines] : m_keptBreakpoints) {
+        const platform::FilePath path = platform::FilePath::fromNative(file);
+        if (pageOfFile(path) < 0)
+            files.emplace_back(path, lines);
+    }
+    return files;
+}
+
+void Pages::SetBreakpoints(const platform::FilePath &file, const std::vector<int> &lines)
+{
+    if (const int index = pageOfFile(file); index >= 0)
+        m_editor.setBreakpoints(m_list.at(index).document.get(), lines);
+    else if (lines.empty())
+        m_keptBreakpoints.erase(file.native());
+    else
+        m_keptBreakpoints[file.native()] = lines;
+}
+
+void Pages::KeepBreakpoints(int index)
+{
+    const Page &page = m_list.at(index);
+    if (page.path.isEmpty())
+        return;
+    const std::vector<int> lines = platform::SourceRichEd::breakpoints(page.document.get());
+    if (lines.empty())
+        m_keptBreakpoints.erase(page.path.native());
+    else
+        m_keptBreakpoints[page.path.native()] = lines;
+}
+
+void Pages::RestoreBreakpoints(int index)
+{
+    const Page &page = m_list.at(index);
+    const auto kept = m_keptBreakpoints.find(page.path.native());
+    if (kept != m_keptBreakpoints.end())
+        m_editor.setBreakpoints(page.document.get(), kept->second);
 }
 
 } // namespace documents

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QTabBar;
@@ -81,6 +83,13 @@ public:
     void MarkErrors(int index, const std::vector<ErrorMark> &errors);
     void ClearErrorMarks();
 
+    // Breakpoints (0-based lines) by file: those of the pages with a file, and those kept for the
+    // files whose pages were closed or replaced while Quorva runs, which come back when the file
+    // is opened again.
+    std::vector<std::pair<platform::FilePath, std::vector<int>>> Breakpoints() const;
+    // The breakpoints of `file`, on its page or kept for it.
+    void SetBreakpoints(const platform::FilePath &file, const std::vector<int> &lines);
+
     // The main page, written to its file, is saved: neither it nor the editor showing it holds
     // changes any more.
     void MarkMainPageSaved();
@@ -109,6 +118,10 @@ private:
     Page &pageAt(int index) { return m_list.at(index); }
 
     void SwitchPage(int step);
+    // The breakpoints of the page at `index` are kept for its file, which it is about to let go;
+    // and those kept for its file are put on it, just loaded.
+    void KeepBreakpoints(int index);
+    void RestoreBreakpoints(int index);
 
     platform::SourceRichEd &m_editor;
     QTabBar &m_tabs;
@@ -117,6 +130,7 @@ private:
     PageList m_list;
     platform::FilePath m_currentFile;
     platform::FilePath m_currentDir;
+    std::map<std::string, std::vector<int>> m_keptBreakpoints; // by the file's bytes
 };
 
 } // namespace documents

@@ -1,5 +1,7 @@
 #include "platform/LineStates.h"
 
+#include "platform/LineMarks.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -70,6 +72,8 @@ void LineStates::onChange(int position, int /*removed*/, int added)
         std::map<int, Mark> none;
         m_marks.swap(none);
         reset();
+        // A breakpoint is the user's own: it stays on a line the text still has.
+        m_breakpoints.erase(m_breakpoints.lower_bound(count), m_breakpoints.end());
         return;
     }
     // The lines of the stretch keep their colours until they are coloured again.
@@ -93,6 +97,11 @@ void LineStates::onChange(int position, int /*removed*/, int added)
     m_count = count;
     m_valid = std::min(m_valid, first);
 
+    if (!m_breakpoints.empty()) {
+        m_breakpoints = linemarks::follow(m_breakpoints, {first, lastOld, lastNew}, [&](int line) {
+            return m_doc->findBlockByNumber(line).text();
+        });
+    }
     if (m_marks.empty())
         return;
     std::map<int, Mark> moved;

@@ -77,6 +77,10 @@ public:
     // Marks by line; a mark goes when its line is edited, and moves with the line otherwise.
     const std::map<int, Mark> &marks() const { return m_marks; }
     void setMarks(std::map<int, Mark> marks) { m_marks = std::move(marks); }
+    // Breakpoints by line, each with its line's text; they follow their lines through edits
+    // (platform::linemarks::follow) and stay on a line that is edited.
+    const std::map<int, QString> &breakpoints() const { return m_breakpoints; }
+    void setBreakpoints(std::map<int, QString> lines) { m_breakpoints = std::move(lines); }
 
     std::int64_t scannedLines() const { return m_scanned; }
     std::int64_t colouredLines() const { return m_coloured; }
@@ -114,6 +118,7 @@ private:
     int m_valid = 0;             // lines [0, m_valid) have their states up to date
     const colouring::Scanner *m_scanner = nullptr;
     std::map<int, Mark> m_marks;
+    std::map<int, QString> m_breakpoints;
     std::vector<colouring::Span> m_spans; // reused by brackets()
     std::int64_t m_scanned = 0;
     std::int64_t m_coloured = 0;

@@ -144,6 +144,8 @@ void SourceRichEd::load(QTextDocument *document,
     }
     document->setUndoRedoEnabled(false);
     document->setPlainText(text);
+    // Another text: the breakpoints were on the lines of the one it replaced.
+    LineStates::of(document)->setBreakpoints({});
     if (!alternates.empty()) {
         index->hasAlternates = true;
         // A CR LF pair is one block break in the document: positions shift by one per pair.

@@ -133,6 +133,21 @@ public:
     void clearErrorMarks(QTextDocument *document);
     static std::vector<LineMark> errorMarks(const QTextDocument *document);
 
+    // Breakpoints: lines (0-based) of a document marked by a red dot in the margin, set and
+    // cleared by a click in the margin or toggleBreakpoint(). They move with their lines as the
+    // text is edited, stay on a line that is edited, and go when the document is loaded anew. The
+    // margin shows a column for them whenever the document shown has one, even with the line
+    // numbers and error marks off.
+    static std::vector<int> breakpoints(const QTextDocument *document);
+    void setBreakpoints(QTextDocument *document, const std::vector<int> &lines);
+    // Sets or clears the breakpoint of a line of the document shown; breakpointsChanged() follows.
+    void toggleBreakpoint(int line);
+    // The line a stopped program stands at, on `document` (shown or not): a coloured band across
+    // the text and an arrow in the margin, which follow the line through edits. None: null.
+    void setExecutionLine(QTextDocument *document, int line);
+    // The line of the document shown that the band is on; -1 when none is shown.
+    int executionLine() const;
+
     // The margin's width in pixels; 0 without line numbers and marks.
     int marginWidth() const;
     // The bracket highlighted beside the caret and its partner, as byte positions; -1 for none.
@@ -167,6 +182,7 @@ public:
 Q_SIGNALS:
     void changed();         // the text changed (typed, pasted or set by the program)
     void selectionChange(); // the selection or the caret moved
+    void breakpointsChanged(); // the user set or cleared a breakpoint of the document shown
 
 protected:
     bool event(QEvent *event) override;

@@ -39,6 +39,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     // The line shown at height y, or an invalid block.
@@ -271,6 +272,7 @@ public:
     QTimer *scanTimer = nullptr;
     int scanAheadDelay = 1000; // milliseconds idle before scanning ahead; negative: never
     QTextCursor caretLineMark; // at the start of the line highlighted as the caret's; null: none
+    QTextCursor executionMark; // at the start of a stopped program's line; null: none
     // What the highlights shown were worked out for.
     struct HighlightsFor
     {

@@ -7,11 +7,14 @@
 
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
 #include <QTextLayout>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -96,7 +99,9 @@ void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
     const QFontMetricsF &metrics = m_fonts->metrics;
     const int caret = e->textCursor().blockNumber();
     const std::map<int, LineStates::Mark> &marks = d.states()->marks();
-    const qreal markWidth = d.errorMarks ? metrics.height() : 0;
+    const std::map<int, QString> &breakpoints = d.states()->breakpoints();
+    const qreal markWidth = d.errorMarks || !breakpoints.empty() ? metrics.height() : 0;
+    const QTextBlock executionLine = d.shownLine(d.executionMark);
     const qreal right = width() - metrics.horizontalAdvance(QLatin1Char(' ')) / 2;
 
     QTextBlock block = e->firstVisibleBlock();
@@ -112,6 +117,39 @@ void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
             const qreal rowHeight = row.isValid() ? row.height() : metrics.height();
             const qreal baseline = top
                                    + (row.isValid() ? row.y() + row.ascent() : metrics.ascent());
+            if (breakpoints.contains(number)) {
+                // Larger than an error mark and ringed, so that an error mark drawn on it still
+                // reads as a breakpoint.
+                const qreal size = metrics.height() * 0.8;
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(QColor(128, 0, 0), 1));
+                painter.setBrush(QColor(224, 0, 0));
+                painter.drawEllipse(QRectF((markWidth - size) / 2,
+                                           top + row.y() + (rowHeight - size) / 2,
+                                           size,
+                                           size));
+                painter.restore();
+            }
+            if (block == executionLine) {
+                // An arrow pointing at the line, over the breakpoint's dot.
+                const qreal size = metrics.height() * 0.7;
+                const qreal left = (markWidth - size) / 2;
+                const qreal middle = top + row.y() + rowHeight / 2;
+                const QPointF arrow[] = {{left, middle - size / 4},
+                                         {left + size / 2, middle - size / 4},
+                                         {left + size / 2, middle - size / 2},
+                                         {left + size, middle},
+                                         {left + size / 2, middle + size / 2},
+                                         {left + size / 2, middle + size / 4},
+                                         {left, middle + size / 4}};
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(QColor(96, 80, 0), 1));
+                painter.setBrush(QColor(255, 214, 0));
+                painter.drawPolygon(arrow, 7);
+                painter.restore();
+            }
             if (d.errorMarks && marks.contains(number)) {
                 const qreal size = metrics.height() * 0.6;
                 painter.save();
@@ -178,6 +216,18 @@ bool SourceRichEd::Margin::event(QEvent *event)
         event->ignore();
     }
     return true;
+}
+
+void SourceRichEd::Margin::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QTextBlock block = lineAt(int(event->position().y()));
+    if (block.isValid())
+        e->toggleBreakpoint(block.blockNumber());
+    event->accept();
 }
 
 // The editor's side.
@@ -441,11 +491,12 @@ void SourceRichEd::Private::keepCaretLineShaped()
 
 int SourceRichEd::Private::marginWidth() const
 {
-    if (!lineNumbers && !errorMarks)
+    const bool markColumn = errorMarks || !states()->breakpoints().empty();
+    if (!lineNumbers && !markColumn)
         return 0;
     const QFontMetricsF metrics(q->font());
     qreal width = metrics.horizontalAdvance(QLatin1Char(' '));
-    if (errorMarks)
+    if (markColumn)
         width += metrics.height();
     if (lineNumbers)
         width += metrics.horizontalAdvance(QLatin1Char('9')) * marginDigits;
@@ -480,6 +531,12 @@ void SourceRichEd::paintEvent(QPaintEvent *event)
         const QRect line = d->lineRect(d->shownLine(d->caretLineMark)).intersected(event->rect());
         if (!line.isEmpty())
             QPainter(viewport()).fillRect(line, colors::toQColor(d->palette().caretLine));
+    }
+    if (const QRect line = d->lineRect(d->shownLine(d->executionMark)).intersected(event->rect());
+        !line.isEmpty()) {
+        // Yellow that the text reads on, on a light background or a dark one.
+        const bool dark = colors::toQColor(d->color).lightnessF() < 0.5;
+        QPainter(viewport()).fillRect(line, dark ? QColor(112, 96, 0) : QColor(255, 240, 128));
     }
     QPlainTextEdit::paintEvent(event);
     // The line the caret left has been drawn, and let its glyphs go.
@@ -591,6 +648,60 @@ std::vector<SourceRichEd::LineMark> SourceRichEd::errorMarks(const QTextDocument
     for (const auto &[line, mark] : LineStates::of(document)->marks())
         marks.push_back({line, fromQt(mark.message)});
     return marks;
+}
+
+std::vector<int> SourceRichEd::breakpoints(const QTextDocument *document)
+{
+    std::vector<int> lines;
+    for (const auto &[line, text] : LineStates::of(document)->breakpoints())
+        lines.push_back(line);
+    return lines;
+}
+
+void SourceRichEd::setBreakpoints(QTextDocument *document, const std::vector<int> &lines)
+{
+    std::map<int, QString> marked;
+    for (const int line : lines) {
+        const QTextBlock block = document->findBlockByNumber(line);
+        if (block.isValid())
+            marked.emplace(line, block.text());
+    }
+    LineStates::of(document)->setBreakpoints(std::move(marked));
+    if (document == this->document())
+        d->placeMargin();
+}
+
+void SourceRichEd::toggleBreakpoint(int line)
+{
+    std::vector<int> lines = breakpoints(document());
+    const auto at = std::find(lines.begin(), lines.end(), line);
+    if (at != lines.end())
+        lines.erase(at);
+    else
+        lines.push_back(line);
+    setBreakpoints(document(), lines);
+    Q_EMIT breakpointsChanged();
+}
+
+void SourceRichEd::setExecutionLine(QTextDocument *document, int line)
+{
+    const QRect before = d->lineRect(d->shownLine(d->executionMark));
+    d->executionMark = QTextCursor();
+    if (document) {
+        const QTextBlock block = document->findBlockByNumber(line);
+        if (block.isValid())
+            d->executionMark = QTextCursor(block);
+    }
+    viewport()->update(before);
+    viewport()->update(d->lineRect(d->shownLine(d->executionMark)));
+    if (d->margin)
+        d->margin->update();
+}
+
+int SourceRichEd::executionLine() const
+{
+    const QTextBlock block = d->shownLine(d->executionMark);
+    return block.isValid() ? block.blockNumber() : -1;
 }
 
 int SourceRichEd::marginWidth() const

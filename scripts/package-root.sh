@@ -73,7 +73,8 @@ check_installed() {
     [ -z "$missing" ] || fail "libraries missing: $missing"
     for f in /usr/bin/quorva /usr/share/quorva/appletviewer /usr/share/quorva/QuorvaAppletViewer.class \
         /usr/share/quorva/quorva-errors.jar /usr/share/quorva/quorva-compiler.jar \
-        /usr/share/quorva/quorva-interactions.jar /usr/libexec/quorva/quorva-run \
+        /usr/share/quorva/quorva-interactions.jar /usr/share/quorva/quorva-debugger.jar \
+        /usr/libexec/quorva/quorva-run \
         /usr/share/applications/io.github.norvane.quorva.desktop \
         /usr/share/metainfo/io.github.norvane.quorva.metainfo.xml \
         /usr/share/icons/hicolor/scalable/apps/quorva.svg; do

@@ -19,6 +19,7 @@
 #include "platform/Fonts.h"
 #include "platform/ModalWindows.h"
 #include "shell/CommandLine.h"
+#include "shell/DebugControls.h"
 #include "shell/InteractionsArea.h"
 #include "shell/PathHelpers.h"
 #include "shell/ToolchainPages.h"
@@ -126,7 +127,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                                        *ToolMenuSetLink,
                                                                        *ToolMenuDelLink,
                                                                        integrationHost);
-    m_toolchainPages = std::make_unique<ToolchainPages>(*m_pages, *m_files);
+    m_toolchainPages = std::make_unique<ToolchainPages>(*m_pages, *m_files, *SourceRichEd);
     m_java = std::make_unique<toolchain::JavaCommands>(*m_toolchainPages,
                                                        *CompileListBox,
                                                        *ExplainLabel,
@@ -139,6 +140,17 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     m_java->setInteractions(m_interactionsPane);
 
     ConnectHandlers();
+
+    // The debugger's commands, button and panes.
+    m_debugControls = new DebugControls(*this,
+                                        *ToolMenu,
+                                        *SpeedBar,
+                                        *SamplesButton,
+                                        *Splitter1,
+                                        *TabArea,
+                                        *SourceRichEd,
+                                        *m_pages,
+                                        *m_java);
 
     SourceRichEd->clearText();
 
@@ -593,6 +605,14 @@ void TMainForm::setStopEnabled(bool enabled)
 {
     StopButton->setEnabled(enabled);
     ToolMenuStop->setEnabled(enabled);
+}
+
+void TMainForm::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void TMainForm::closeWindow()

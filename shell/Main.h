@@ -40,6 +40,7 @@ class JavaCommands;
 
 namespace shell {
 
+class DebugControls;
 class InteractionsArea;
 class ToolchainPages;
 
@@ -74,6 +75,7 @@ public:
     toolchain::JavaCommands &java() { return *m_java; }
     integration::EnvironmentCommands &environment() { return *m_environment; }
     toolchain::InteractionsPane &interactions() { return *m_interactionsPane; }
+    DebugControls &debugControls() { return *m_debugControls; }
 
     // Status bar panels 0 to 3 (CP932).
     std::string panelText(int panel) const;
@@ -124,6 +126,7 @@ private:
     int programType() const override;
     void processMessages() override;
     void setStopEnabled(bool enabled) override;
+    void bringToFront() override;
     void closeWindow() override;
     void setCaretText(const std::string &text) override;
     void setEditModeText(const std::string &text) override;
@@ -151,6 +154,7 @@ private:
     // The interactions pane belongs to the form (a widget of its bottom area).
     toolchain::InteractionsPane *m_interactionsPane = nullptr;
     InteractionsArea *m_interactionsArea = nullptr;
+    DebugControls *m_debugControls = nullptr; // the window's child
 };
 
 } // namespace shell

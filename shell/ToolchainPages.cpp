@@ -5,12 +5,18 @@
 #include "documents/Pages.h"
 #include "documents/SubFileHistory.h"
 #include "platform/Cp932.h"
+#include "platform/SourceRichEd.h"
+
+#include <algorithm>
 
 namespace shell {
 
-ToolchainPages::ToolchainPages(documents::Pages &pages, documents::FileCommands &files)
+ToolchainPages::ToolchainPages(documents::Pages &pages,
+                               documents::FileCommands &files,
+                               platform::SourceRichEd &editor)
     : m_pages(pages)
     , m_files(files)
+    , m_editor(editor)
 {}
 
 void ToolchainPages::storePage()
@@ -110,6 +116,55 @@ void ToolchainPages::markErrors(const std::vector<toolchain::Message> &errors, i
 void ToolchainPages::clearErrorMarks()
 {
     m_pages.ClearErrorMarks();
+}
+
+std::vector<toolchain::PagesHost::FileBreakpoints> ToolchainPages::breakpoints() const
+{
+    std::vector<FileBreakpoints> files;
+    for (const auto &[file, lines] : m_pages.Breakpoints()) {
+        FileBreakpoints breakpoints{file, {}};
+        for (const int line : lines)
+            breakpoints.lines.push_back(line + 1);
+        if (!breakpoints.lines.empty())
+            files.push_back(std::move(breakpoints));
+    }
+    return files;
+}
+
+void ToolchainPages::moveBreakpoint(const platform::FilePath &file, int line, int to)
+{
+    for (const auto &[held, lines] : m_pages.Breakpoints()) {
+        const int page = m_pages.pageOfFile(file);
+        if (!(held == file) && (page < 0 || page != m_pages.pageOfFile(held)))
+            continue;
+        std::vector<int> moved = lines;
+        std::erase(moved, line - 1);
+        if (std::find(moved.begin(), moved.end(), to - 1) == moved.end())
+            moved.push_back(to - 1);
+        m_pages.SetBreakpoints(held, moved);
+        return;
+    }
+}
+
+void ToolchainPages::showExecutionLine(const platform::FilePath &file, int line)
+{
+    if (file.isEmpty() || line <= 0) {
+        m_editor.setExecutionLine(nullptr, 0);
+        return;
+    }
+    int index = m_pages.pageOfFile(file);
+    if (index < 0) {
+        if (!openPage(file))
+            return;
+        index = m_pages.current();
+    }
+    if (index != m_pages.current())
+        showPage(index);
+    m_editor.setExecutionLine(m_pages.page(index).document.get(), line - 1);
+    // The caret at the line's start, the line in view.
+    m_pages.SelectLine(line - 1);
+    m_pages.ClearSelection();
+    m_editor.centerCursor();
 }
 
 } // namespace shell

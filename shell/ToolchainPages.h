@@ -6,6 +6,9 @@ namespace documents {
 class FileCommands;
 class Pages;
 } // namespace documents
+namespace platform {
+class SourceRichEd;
+}
 
 namespace shell {
 
@@ -15,7 +18,10 @@ namespace shell {
 class ToolchainPages : public toolchain::PagesHost
 {
 public:
-    ToolchainPages(documents::Pages &pages, documents::FileCommands &files);
+    // `editor`: where the line a debugged program stands at is marked.
+    ToolchainPages(documents::Pages &pages,
+                   documents::FileCommands &files,
+                   platform::SourceRichEd &editor);
 
     void storePage() override;
     bool mainPageHasText() const override;
@@ -33,10 +39,14 @@ public:
     void selectLine(int line) override;
     void markErrors(const std::vector<toolchain::Message> &errors, int index = -1) override;
     void clearErrorMarks() override;
+    std::vector<FileBreakpoints> breakpoints() const override;
+    void moveBreakpoint(const platform::FilePath &file, int line, int to) override;
+    void showExecutionLine(const platform::FilePath &file, int line) override;
 
 private:
     documents::Pages &m_pages;
     documents::FileCommands &m_files;
+    platform::SourceRichEd &m_editor;
 };
 
 } // namespace shell

@@ -55,7 +55,7 @@ void CompileCommand::WarmUp()
     m_server->Start(binDir);
 }
 
-bool CompileCommand::CompileMainPage(bool quiet)
+bool CompileCommand::CompileMainPage(bool quiet, const std::vector<std::string> &options)
 {
     const platform::FilePath currentFile = m_pages.mainFile();
     m_pane.clear();
@@ -83,7 +83,8 @@ bool CompileCommand::CompileMainPage(bool quiet)
                         currentFile,
                         m_warmCompile ? m_server.get() : nullptr,
                         PlaceMainClass(currentFile, m_pages.mainPageLines()).root,
-                        m_language);
+                        m_language,
+                        options);
     ShowServerState();
     m_navigation.SetTarget(result.firstError >= 0 ? result.messages[std::size_t(result.firstError)]
                                                   : Message());

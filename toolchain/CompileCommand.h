@@ -3,6 +3,8 @@
 #include "toolchain/CompilerLanguage.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace toolchain {
 
@@ -28,8 +30,9 @@ public:
     CompileCommand &operator=(const CompileCommand &) = delete;
 
     // Saves and compiles the main page; false when javac reported errors. `quiet`: a compile
-    // that succeeds closes its status window (a run follows).
-    bool CompileMainPage(bool quiet);
+    // that succeeds closes its status window (a run follows). `options`: javac's, before the
+    // others (the debugger's "-g").
+    bool CompileMainPage(bool quiet, const std::vector<std::string> &options = {});
     // Selects the pane's first error and moves to its line; nothing when there is none.
     void GoToFirstError();
 

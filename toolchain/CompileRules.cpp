@@ -122,17 +122,19 @@ CompileResult CompileSource(const platform::FilePath &binDir,
                             const platform::FilePath &sourceFile,
                             CompileServer *server,
                             const platform::FilePath &sourceRoot,
-                            CompilerLanguage language)
+                            CompilerLanguage language,
+                            const std::vector<std::string> &options)
 {
     const platform::FilePath javac = JavacPath(binDir);
     std::vector<std::string> arguments = JavacArguments(sourceFile, sourceRoot);
+    arguments.insert(arguments.begin(), options.begin(), options.end());
     if (server) {
         server->SetJvmOptions(LanguageJvmOptions(language));
         if (auto answer = server->Compile(binDir, arguments))
             return EvaluateCompile(*answer, javac);
     }
-    const std::vector<std::string> options = LanguageJavacOptions(language);
-    arguments.insert(arguments.begin(), options.begin(), options.end());
+    const std::vector<std::string> languageOptions = LanguageJavacOptions(language);
+    arguments.insert(arguments.begin(), languageOptions.begin(), languageOptions.end());
     return EvaluateCompile(RunCaptured(javac, arguments, kCompileFolder), javac);
 }
 

@@ -63,12 +63,14 @@ CompileResult EvaluateCompile(const platform::process::RunCapturedResult &run,
                               const platform::FilePath &javacPath);
 
 // Compiles the file with javac's arguments and evaluates it: through the warm `server` when one is
-// given and it answers, else with the javac process; either speaks `language`.
+// given and it answers, else with the javac process; either speaks `language`. `options` come
+// before javac's other arguments either way ("-g" for the debugger).
 CompileResult CompileSource(const platform::FilePath &binDir,
                             const platform::FilePath &sourceFile,
                             CompileServer *server = nullptr,
                             const platform::FilePath &sourceRoot = {},
-                            CompilerLanguage language = CompilerLanguage::System);
+                            CompilerLanguage language = CompilerLanguage::System,
+                            const std::vector<std::string> &options = {});
 
 // The status window's texts.
 std::string CompileWaitText();

@@ -28,6 +28,7 @@ JavaCommands::JavaCommands(PagesHost &pages,
     , m_compile(pages, host, m_pane, m_navigation)
     , m_run(pages, host, m_pane, m_navigation, batchPath, [this] { UpdateStopCommand(); })
     , m_samples(pages, host, m_pane, [this] { UpdateStopCommand(); })
+    , m_debug(pages, host, m_pane)
 {
     m_pane.setSplitter(&splitter);
 }
@@ -181,9 +182,48 @@ void JavaCommands::ToolMenuSamplesClick()
 void JavaCommands::ToolMenuStopClick()
 {
     m_samples.Stop();
+    m_debug.Stop();
     m_run.Stop();
     if (m_interactions)
         m_interactions->Stop();
+}
+
+void JavaCommands::ToolMenuDebugClick()
+{
+    // One debugged program at a time; the samples' program must not be compiled over.
+    if (m_samples.Running() || m_debug.Active())
+        return;
+    m_pages.storePage();
+    if (!CanCompile())
+        return;
+    const int programType = ProgramTypeToRun();
+    if (programType == 0) {
+        platform::messageBox(m_host.dialogOwner(),
+                             "デバッグ実行できるのはアプリケーションだけです。     "_sj,
+                             RunErrorTitle(),
+                             platform::MsgButtons::OK,
+                             platform::MsgIcon::Warning);
+        return;
+    }
+    if (!m_compile.CompileMainPage(true, {"-g"}))
+        return;
+    SayProgramType(programType);
+    const auto options = m_debug.Begin(
+        PlaceMainClass(m_pages.mainFile(), m_pages.mainPageLines()).root);
+    if (!options)
+        return;
+    // An exception a stop explained is explained again from the program's own trace.
+    const auto fresh = [this] {
+        if (m_debug.ShowedException())
+            m_pane.clear();
+    };
+    try {
+        m_run.Run(programType, m_compile.Language(), *options, fresh);
+    } catch (...) {
+        m_debug.Finish();
+        throw;
+    }
+    m_debug.Finish();
 }
 
 bool JavaCommands::ProgramRunning() const

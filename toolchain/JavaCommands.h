@@ -3,6 +3,7 @@
 #include "platform/FilePath.h"
 #include "toolchain/CompileCommand.h"
 #include "toolchain/CompilerLanguage.h"
+#include "toolchain/DebugSession.h"
 #include "toolchain/MessageNavigation.h"
 #include "toolchain/MessagePane.h"
 #include "toolchain/RunCommand.h"
@@ -66,9 +67,15 @@ public:
     // The view of expected and actual output; none before the first wrong output.
     TSampleView *sampleView() { return m_samples.sampleView(); }
     void DeleteRunFiles() { m_run.DeleteRunFiles(); }
-    // Ends every program a run or the samples have started that still runs, with all it started;
-    // the terminals stay open at their pause.
+    // Ends every program a run or the samples have started that still runs, with all it started
+    // (a debugged one too); the terminals stay open at their pause.
     void ToolMenuStopClick();
+    // Debug run: compiles the main page as Compile does, with the local variables' names (-g),
+    // and runs it as Run does, under the debugger, to its first breakpoint; returns when its
+    // terminal has closed. An application only.
+    void ToolMenuDebugClick();
+    // The debug run's session: its stops, the commands while it stands.
+    DebugSession &debug() { return m_debug; }
     // True while a program of a run, or the samples, are running (the Stop command's state).
     bool ProgramRunning() const;
     bool WarmCompile() const { return m_compile.WarmCompile(); }
@@ -111,6 +118,7 @@ private:
     CompileCommand m_compile;
     RunCommand m_run;
     SampleCheck m_samples;
+    DebugSession m_debug;
     bool m_stopEnabled = false;
     InteractionsPane *m_interactions = nullptr;
 };

@@ -51,6 +51,20 @@ public:
     // on every page (`index` -1) or on one.
     virtual void markErrors(const std::vector<Message> &errors, int index = -1) = 0;
     virtual void clearErrorMarks() = 0;
+
+    // Breakpoints (lines 1-based): those of the open pages, and those kept for the files closed
+    // since they were set; each file once.
+    struct FileBreakpoints
+    {
+        platform::FilePath file;
+        std::vector<int> lines;
+    };
+    virtual std::vector<FileBreakpoints> breakpoints() const = 0;
+    // Moves a breakpoint of `file` from `line` to `to`, where the program's code is.
+    virtual void moveBreakpoint(const platform::FilePath &file, int line, int to) = 0;
+    // Marks the line a stopped program stands at on the page of `file`, opened as a page when it
+    // is not one, shown, with the caret on the line; `line` 0: no line is marked.
+    virtual void showExecutionLine(const platform::FilePath &file, int line) = 0;
 };
 
 } // namespace toolchain

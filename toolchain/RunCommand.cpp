@@ -44,7 +44,10 @@ bool RunCommand::ChooseAppletPage()
     return chooser.exec() == QDialog::Accepted;
 }
 
-void RunCommand::Run(int programType, CompilerLanguage language)
+void RunCommand::Run(int programType,
+                     CompilerLanguage language,
+                     const std::vector<std::string> &jvmOptions,
+                     std::function<void()> beforeErrors)
 {
     // What the program's errors are read against, as it was run: the user may open another
     // main file while the program runs.
@@ -67,6 +70,7 @@ void RunCommand::Run(int programType, CompilerLanguage language)
     request.RetFile = index == 0 ? m_retFile : "~ret" + std::to_string(index + 1) + ".tmp";
     request.ProgramType = programType;
     request.JvmOptions = LanguageJvmOptions(language);
+    request.JvmOptions.insert(request.JvmOptions.end(), jvmOptions.begin(), jvmOptions.end());
 
     if (!m_watcher) {
         m_watcher = std::make_unique<QFileSystemWatcher>();
@@ -90,10 +94,12 @@ void RunCommand::Run(int programType, CompilerLanguage language)
     };
     // The program's errors come into the pane as soon as it has ended, while its terminal still
     // shows the pause.
-    const auto ended = [this, mainFile, mainSource](const std::string &errors) {
+    const auto ended = [this, mainFile, mainSource, beforeErrors](const std::string &errors) {
         m_runningChanged();
         if (errors.empty())
             return;
+        if (beforeErrors)
+            beforeErrors();
         ShowRunErrors(
             RunErrorMessages(errors, mainFile, mainSource, [](const platform::FilePath &file) {
                 return platform::paths::fileExists(file);

@@ -37,9 +37,13 @@ public:
 
     // Asks which HTML page shows the applet; false when the user cancelled.
     bool ChooseAppletPage();
-    // Runs the main page, compiled, as `programType` (0 applet) with java speaking `language`;
-    // returns when its terminal has closed.
-    void Run(int programType, CompilerLanguage language);
+    // Runs the main page, compiled, as `programType` (0 applet) with java speaking `language`
+    // and taking `jvmOptions` too (the debugger's); returns when its terminal has closed.
+    // `beforeErrors`: called before the program's errors come into the pane.
+    void Run(int programType,
+             CompilerLanguage language,
+             const std::vector<std::string> &jvmOptions = {},
+             std::function<void()> beforeErrors = {});
     // Ends every program a run has started that still runs, with all it started; the terminals
     // stay open at their pause.
     void Stop();

@@ -22,6 +22,8 @@ public:
     virtual void setStatus(const std::string &text) = 0;
     // The Stop command (menu item and tool bar button): enabled exactly while a program runs.
     virtual void setStopEnabled(bool enabled) = 0;
+    // Brings the window to the front with the keyboard (a debugged program stopped).
+    virtual void bringToFront() = 0;
 };
 
 } // namespace toolchain

@@ -281,7 +281,9 @@ TEST_F(EditorWindow, ShortcutDispatchTakesMenuKeysOnly)
     EXPECT_TRUE(taken(Qt::CTRL | Qt::Key_N));
     EXPECT_TRUE(taken(Qt::CTRL | Qt::Key_C));
     EXPECT_FALSE(taken(Qt::CTRL | Qt::Key_A));
-    EXPECT_FALSE(taken(Qt::SHIFT | Qt::Key_F9));
+    dialogs.messageAnswers = {MsgResult::OK}; // Shift+F9 is the debug run's, which finds no JDK
+    EXPECT_TRUE(taken(Qt::SHIFT | Qt::Key_F9));
+    EXPECT_FALSE(taken(Qt::SHIFT | Qt::Key_F8));
     EXPECT_FALSE(taken(QKeyCombination(Qt::Key_A)));
     EXPECT_FALSE(taken(QKeyCombination(Qt::Key_Insert)));
 }

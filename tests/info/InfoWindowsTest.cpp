@@ -42,7 +42,7 @@ void saveShot(QWidget &form, const char *file)
 TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
 {
     const QStringList lines = THelpForm::helpText().split('\n');
-    EXPECT_EQ(lines.size(), 77);
+    EXPECT_EQ(lines.size(), 79);
     EXPECT_EQ(lines.front(), "");
 
     const char *headings[] = {"【概要】",
@@ -69,6 +69,7 @@ TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
                            "■コンパイル",
                            "■実行",
                            "■サンプルで確かめる",
+                           "■デバッグ実行",
                            "■背景色",
                            "■プログラムタイプ",
                            "■環境設定",
@@ -149,7 +150,7 @@ TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(255, 226, 203));
     EXPECT_EQ(memo->toPlainText(), THelpForm::helpText());
-    EXPECT_EQ(memo->document()->blockCount(), 77);
+    EXPECT_EQ(memo->document()->blockCount(), 79);
     EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << "the text is longer than the window";
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());

@@ -528,3 +528,24 @@ TEST_F(CompileServerTest, TheClassPathOfEachCompileIsTheOneJavacWouldUse)
     else
         qunsetenv("CLASSPATH");
 }
+
+TEST_F(CompileServerTest, OptionsBeforeTheArgumentsReachTheServerAsJavac)
+{
+    // The debugger's -g: the local variables' names are in the class only with it, by either
+    // compiler.
+    const platform::FilePath source = file("Greeting.java");
+    const QString classFile = (source.folder() / "Greeting.class").toQt();
+    const auto hasNames = [&] {
+        return testenv::readFile(classFile).find("LocalVariableTable") != std::string::npos;
+    };
+    CompileServer server;
+    for (CompileServer *compiler : {static_cast<CompileServer *>(nullptr), &server}) {
+        SCOPED_TRACE(compiler ? "warm" : "javac");
+        ASSERT_FALSE(CompileSource(binDir, source, compiler).hasErrors);
+        EXPECT_FALSE(hasNames());
+        ASSERT_FALSE(
+            CompileSource(binDir, source, compiler, {}, CompilerLanguage::System, {"-g"}).hasErrors);
+        EXPECT_TRUE(hasNames());
+    }
+    EXPECT_NE(server.Pid(), 0) << "the server did not answer";
+}

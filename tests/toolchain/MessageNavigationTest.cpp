@@ -58,6 +58,9 @@ public:
         calls.push_back("mark " + std::to_string(errors.size()) + " on " + std::to_string(index));
     }
     void clearErrorMarks() override { calls.push_back("clear marks"); }
+    std::vector<FileBreakpoints> breakpoints() const override { return {}; }
+    void moveBreakpoint(const platform::FilePath &, int, int) override {}
+    void showExecutionLine(const platform::FilePath &, int) override {}
 
 private:
     platform::FilePath applet;

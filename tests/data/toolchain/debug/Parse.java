@@ -1,0 +1,7 @@
+public class Parse {
+    public static void main(String[] args) {
+        String text = "è\ìÒ";
+        int value = Integer.parseInt(text);
+        System.out.println(value);
+    }
+}
