@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 
 #include <QIcon>
+#include <QPixmap>
 
 // The icon lives in the core library's resources, which a static library must register itself
 // (outside any namespace, as Q_INIT_RESOURCE requires).
@@ -24,6 +25,18 @@ QFont namedFont(const char *utf8Name, int size)
     return platform::fonts::makeFont(platform::fromQt(QString::fromUtf8(utf8Name)), size);
 }
 
+// The drawing at any size where Qt's SVG plugins are installed; where they are not (Debian 13
+// packs them apart from the SVG library), the shipped 32-pixel picture, so the box never shows
+// an empty place.
+QPixmap programIcon(int side)
+{
+    const QPixmap drawn = QIcon(QStringLiteral(":/icons/quorva.svg")).pixmap(side, side);
+    if (!drawn.isNull())
+        return drawn;
+    return QPixmap(QStringLiteral(":/icons/quorva.png"))
+        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 TAboutBox::TAboutBox(QWidget *owner)
@@ -34,7 +47,7 @@ TAboutBox::TAboutBox(QWidget *owner)
     setFont(namedFont(platform::fonts::kPGothic, -12));
     setFixedSize(281, 135);
 
-    ProgramIcon->setPixmap(QIcon(QStringLiteral(":/icons/quorva.svg")).pixmap(33, 33));
+    ProgramIcon->setPixmap(programIcon(33));
 
     QFont productFont = namedFont(platform::fonts::kTimes, -27);
     productFont.setBold(true);

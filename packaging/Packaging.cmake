@@ -51,8 +51,15 @@ A JDK installed on the computer is found at the first start.")
 # The Qt libraries come from the program's own links; what it loads or starts by name is listed:
 # Qt's X11 platform and SVG plugins, Qt's Japanese texts, a JDK with the compiler and AWT for
 # the applet viewer, a terminal for runs, and a font with Japanese glyphs.
+# Debian packs Qt's SVG plugins in the SVG library before Qt 6.6 (Debian 12 has 6.4) and apart
+# from it, as qt6-svg-plugins, from 6.6 on (Debian 13): the package names the one its Qt has.
+if(Qt6_VERSION VERSION_LESS 6.6)
+    set(QUORVA_DEB_SVG_PLUGINS libqt6svg6)
+else()
+    set(QUORVA_DEB_SVG_PLUGINS qt6-svg-plugins)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, default-jdk | openjdk-17-jdk | java-sdk, xterm | x-terminal-emulator, fonts-ipafont-gothic | fonts-japanese-gothic")
+    "qt6-qpa-plugins, ${QUORVA_DEB_SVG_PLUGINS}, qt6-translations-l10n, default-jdk | openjdk-17-jdk | java-sdk, xterm | x-terminal-emulator, fonts-ipafont-gothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -291,9 +291,8 @@ private:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         request.fileName = FilePath::fromQt(dialog.selectedFiles().constFirst());
-        const qsizetype chosen = filterCaptions(request.filter).indexOf(dialog.selectedNameFilter());
-        if (chosen >= 0)
-            request.filterIndex = int(chosen) + 1;
+        if (const int chosen = chosenFilterIndex(request.filter, dialog.selectedNameFilter()))
+            request.filterIndex = chosen;
         return true;
     }
 };
@@ -326,6 +325,15 @@ QStringList filterCaptions(const std::string &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         result << parts.at(i).simplified();
     return result;
+}
+
+int chosenFilterIndex(const std::string &filter, const QString &selected)
+{
+    for (const QStringList &names : {qtNameFilters(filter), filterCaptions(filter)}) {
+        if (const qsizetype i = names.indexOf(selected); i >= 0)
+            return int(i) + 1;
+    }
+    return 0;
 }
 
 DialogProvider &dialogs()

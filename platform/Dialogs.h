@@ -96,5 +96,9 @@ MsgResult messageBox(QWidget *owner,
 // captions alone, as the file dialogs show them.
 QStringList qtNameFilters(const std::string &filter);
 QStringList filterCaptions(const std::string &filter);
+// Which of `filter`'s entries, counted from 1, a file dialog's selectedNameFilter() names; 0 for
+// none. Qt names it by its caption alone or by the whole name filter it was given, depending on
+// its version, and either is recognised.
+int chosenFilterIndex(const std::string &filter, const QString &selected);
 
 } // namespace platform

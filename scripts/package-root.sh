@@ -80,6 +80,10 @@ check_installed() {
         /usr/share/icons/hicolor/scalable/apps/quorva.svg; do
         [ -e "$root$f" ] || fail "$f is not installed"
     done
+    # Qt's SVG plugins, which the package brings as its release packs them.
+    for f in iconengines/libqsvgicon.so imageformats/libqsvg.so; do
+        [ -e "$root/usr/lib/x86_64-linux-gnu/qt6/plugins/$f" ] || fail "Qt's $f is not installed"
+    done
 }
 
 # The learner (uid 4242) and an Xvfb display for the root; sets DISPLAY and `home`.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -238,6 +239,24 @@ TEST(AboutBox, ShowsItsControlsWhereTheyBelong)
     box.show();
     EXPECT_EQ(labelsCuttingTheirText(box).join("; ").toStdString(), "");
     saveShot(box, "about.png");
+}
+
+// Where Qt finds no SVG plugins (Debian 13 installs them apart from the SVG library), the box
+// shows the program's shipped picture rather than an empty place.
+TEST(AboutBox, ShowsTheProgramsPictureWithoutQtsSvgPlugins)
+{
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({QCoreApplication::applicationDirPath() + "/no-plugins"});
+    const bool svgLoaded = !QIcon(QStringLiteral(":/icons/quorva.svg")).pixmap(33, 33).isNull();
+    if (!svgLoaded) {
+        TAboutBox box;
+        const QPixmap icon = child<QLabel>(box, "ProgramIcon")->pixmap();
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(33, 33));
+    }
+    QCoreApplication::setLibraryPaths(paths);
+    if (svgLoaded)
+        GTEST_SKIP() << "an earlier test in this process loaded Qt's SVG plugins";
 }
 
 TEST(AboutBox, EnterClosesEscapeDoesNot)

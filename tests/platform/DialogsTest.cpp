@@ -40,6 +40,28 @@ TEST(Dialogs, FilterBecomesQtNameFiltersAndCaptions)
     EXPECT_EQ(platform::filterCaptions("odd|*.a|dangling"), QStringList{"odd"});
 }
 
+// The filter the user left the dialog on is remembered for the next one, whichever way Qt names it.
+TEST(Dialogs, TheChosenFilterIsFoundByItsCaptionOrItsWholeName)
+{
+    const std::string filter = "Java (*.java)|*.java|Web （*.htm）|*.html;*.htm|すべて|*.*"_sj;
+    const struct
+    {
+        const char *selected;
+        int index;
+    } cases[] = {
+        {"Web （*.htm）", 2},
+        {"Web （*.htm） (*.html *.htm)", 2},
+        {"Java (*.java)", 1},
+        {"Java (*.java) (*.java)", 1},
+        {"すべて (*.*)", 3},
+        {"Web", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::chosenFilterIndex(filter, QString::fromUtf8(c.selected)), c.index)
+            << c.selected;
+}
+
 TEST(Dialogs, MessageBoxAndErrorsGoThroughTheInstalledProvider)
 {
     ScriptedDialogs scripted;
