@@ -20,6 +20,7 @@
 #include "platform/ModalWindows.h"
 #include "shell/CommandLine.h"
 #include "shell/PathHelpers.h"
+#include "shell/StatusPanel.h"
 #include "shell/ToolchainPages.h"
 #include "toolchain/JavaCommands.h"
 #include "toolchain/JdkRelease.h"
@@ -153,7 +154,7 @@ void TMainForm::CreateStatusPanels()
     // follows text and font). The last panel stretches to the window's edge.
     const int widths[] = {65, 75, 65, 50};
     for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(StatusBar);
+        auto *panel = new StatusPanel(StatusBar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
@@ -417,7 +418,7 @@ void TMainForm::setPanelText(int panel, const std::string &text)
     if (panel == 3)
         setStatus(platform::toQt(text));
     else
-        m_panels.at(std::size_t(panel))->setText(platform::toQt(text));
+        m_panels.at(std::size_t(panel))->showText(platform::toQt(text));
 }
 
 QAction *TMainForm::languageAction(toolchain::CompilerLanguage language)
