@@ -70,8 +70,9 @@ SourceRichEd::SourceRichEd(QWidget *parent)
 
     d->margin = new Margin(this);
     connect(this, &QPlainTextEdit::updateRequest, d->margin, [this](const QRect &rect, int dy) {
+        // The numbers move with the lines: those still shown are moved, not painted again.
         if (dy != 0)
-            d->margin->update();
+            d->margin->scroll(0, dy);
         else
             d->margin->update(0, rect.y(), d->margin->width(), rect.height());
     });

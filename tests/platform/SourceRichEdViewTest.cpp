@@ -723,6 +723,22 @@ TEST(SourceRichEdDecorations, TheMarginShownEmphasisesTheCaretsNumberAfterEveryM
         {"backspace over it", [&] { QTest::keyClick(&editor, Qt::Key_Backspace); }},
         {"Page Down", [&] { QTest::keyClick(&editor, Qt::Key_PageDown); }},
         {"Down after it", [&] { QTest::keyClick(&editor, Qt::Key_Down); }},
+        {"Down past the last line shown",
+         [&] {
+             for (int i = 0; i < 12; ++i)
+                 QTest::keyClick(&editor, Qt::Key_Down);
+         }},
+        {"Up past the first line shown",
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 QTest::keyClick(&editor, Qt::Key_Up);
+         }},
+        {"a line break typed on the last line shown",
+         [&] {
+             for (int i = 0; i < 12; ++i)
+                 QTest::keyClick(&editor, Qt::Key_Down);
+             QTest::keyClick(&editor, Qt::Key_Return);
+         }},
         {"Ctrl+Home", [&] { QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier); }},
     };
     for (const auto &step : moves) {
