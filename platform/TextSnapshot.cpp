@@ -2,8 +2,11 @@
 
 #include "platform/DocumentText.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -171,7 +174,10 @@ void TextMirror::adoptMade()
     }
     if (!m_valid || text.isNull() || edits == 0 || edits > m_sealed)
         return;
-    m_text = std::move(text);
+    QString old = std::exchange(m_text, std::move(text));
+    // Giving a large page's memory back takes a millisecond or more: not on this thread.
+    if (old.size() > kLargestFollowed)
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old = QString(); });
     m_edits.erase(m_edits.begin(), m_edits.begin() + qsizetype(edits));
     m_sealed -= edits;
     m_editsSize = 0;
