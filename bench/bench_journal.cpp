@@ -81,7 +81,9 @@ BENCHMARK(BM_TypeAtEndOfLargePage)->Arg(0)->Arg(1)->MinTime(5)->Unit(benchmark::
 
 // The part of one journal write that runs on the window's thread, after a key typed at the end
 // of a 10 MB page: the page's text taken for the journal's thread, whole (0) or from the mirror
-// that follows the page's edits (1), which is what the journal does.
+// that follows the page's edits (1), which is what the journal does. As on the journal's thread,
+// each snapshot of the mirror is encoded and let go (untimed), and the text it made is handed back
+// to the mirror, which takes it at its next events (timed, with the old text it lets go).
 void BM_TakeLargePageAfterAKey(benchmark::State &state)
 {
     const bool mirrored = state.range(0) != 0;
@@ -93,14 +95,22 @@ void BM_TakeLargePageAfterAKey(benchmark::State &state)
         benchmark::DoNotOptimize(platform::TextMirror::of(document)->snapshot());
     for (auto _ : state) {
         editor.replaceSel("x");
-        if (mirrored)
-            benchmark::DoNotOptimize(platform::TextMirror::of(document)->snapshot());
-        else
+        if (mirrored) {
+            platform::TextMirror *mirror = platform::TextMirror::of(document);
+            auto taken = std::make_unique<platform::TextSnapshot>(mirror->snapshot());
+            state.PauseTiming();
+            QCoreApplication::sendPostedEvents(); // the editor's own, as after any key
+            benchmark::DoNotOptimize(taken->encode());
+            taken.reset();
+            state.ResumeTiming();
+            QCoreApplication::sendPostedEvents(mirror);
+        } else {
             benchmark::DoNotOptimize(platform::TextSnapshot(document));
+        }
     }
     state.SetLabel(mirrored ? "mirror" : "whole copy");
 }
-BENCHMARK(BM_TakeLargePageAfterAKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TakeLargePageAfterAKey)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // The bytes this process has handed to write() so far, as the kernel counts them.
 std::uint64_t bytesHandedToWrite()

@@ -55,6 +55,13 @@ iconv -f UTF-8 -t CP932 "$scratch/Big.utf8" > "$QUORVA_HOME/Big.java"
 
 openbox >/dev/null 2>&1 &
 wm=$!
+# The windows are activated through the window manager: wait until it says it is there.
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || { echo "openbox did not start" >&2; exit 2; }
+    sleep 0.1
+done
 
 # Places the caret: at the top, or in the middle of the page (the vertical scroll bar's middle
 # clicked with the middle button, which jumps there, then a click into the text).

@@ -133,9 +133,9 @@ void EditCommands::UpdateEditCommands()
 {
     setEnabled(m_controls.undo, EditorCanUndo(m_editor));
     setEnabled(m_controls.selection, m_editor.hasSelection());
-    // The clipboard can change under us at any time: asked for each control.
-    for (QObject *control : m_controls.paste)
-        setEnabled({control}, m_editor.clipboardHasText());
+    // The clipboard can change under us at any time: asked at each update, once for all its
+    // controls (on X11 each question is a round trip to the clipboard's owner).
+    setEnabled(m_controls.paste, m_editor.clipboardHasText());
     setEnabled(m_controls.text, EditorHasText(m_editor));
 }
 

@@ -70,17 +70,23 @@ SourceRichEd::SourceRichEd(QWidget *parent)
 
     d->margin = new Margin(this);
     connect(this, &QPlainTextEdit::updateRequest, d->margin, [this](const QRect &rect, int dy) {
+        // The numbers move with the lines: those still shown are moved, not painted again.
         if (dy != 0)
-            d->margin->update();
+            d->margin->scroll(0, dy);
         else
             d->margin->update(0, rect.y(), d->margin->width(), rect.height());
     });
-    // The caret's number is emphasised: the margin is painted anew when the caret changes lines.
+    // The caret's number is emphasised: when the caret changes lines, the numbers of the line it
+    // left and of the one it is on are painted anew (a scroll has the whole margin painted).
     connect(this, &QPlainTextEdit::cursorPositionChanged, d->margin, [this] {
-        const int line = textCursor().blockNumber();
-        if (line != d->marginCaretLine) {
-            d->marginCaretLine = line;
-            d->margin->update();
+        const QTextBlock now = textCursor().block();
+        if (now.blockNumber() == d->marginCaretLine)
+            return;
+        const QTextBlock before = document()->findBlockByNumber(d->marginCaretLine);
+        d->marginCaretLine = now.blockNumber();
+        for (const QTextBlock &line : {before, now}) {
+            if (const QRect rect = d->lineRect(line); !rect.isEmpty())
+                d->margin->update(0, rect.y(), d->margin->width(), rect.height());
         }
     });
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this](int count) {

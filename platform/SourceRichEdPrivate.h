@@ -34,6 +34,9 @@ public:
         , e(editor)
     {
         setObjectName(QStringLiteral("LineMargin"));
+        // Its paint covers all it is asked to with the margin's colour; so a scroll can move
+        // what it shows instead of painting it again.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:

@@ -428,6 +428,11 @@ QRect SourceRichEd::Private::lineRect(const QTextBlock &block) const
 {
     if (!block.isValid() || !block.isVisible())
         return {};
+    // Where a line is is worked out from the first line shown, line by line (each laid out on the
+    // way): a line far from the view is not shown, and costs nothing to say so.
+    const int first = q->firstVisibleBlock().blockNumber();
+    if (block.blockNumber() < first - 1 || block.blockNumber() > first + rowsShown())
+        return {};
     const QRectF r = q->blockBoundingGeometry(block).translated(q->contentOffset());
     return QRect(0, int(std::floor(r.top())), q->viewport()->width(), int(std::ceil(r.height())));
 }

@@ -22,6 +22,7 @@
 #include "shell/DebugControls.h"
 #include "shell/InteractionsArea.h"
 #include "shell/PathHelpers.h"
+#include "shell/StatusPanel.h"
 #include "shell/ToolchainPages.h"
 #include "toolchain/InteractionsPane.h"
 #include "toolchain/JavaCommands.h"
@@ -171,7 +172,7 @@ void TMainForm::CreateStatusPanels()
     // follows text and font). The last panel stretches to the window's edge.
     const int widths[] = {65, 75, 65, 50};
     for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(StatusBar);
+        auto *panel = new StatusPanel(StatusBar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
@@ -453,7 +454,7 @@ void TMainForm::setPanelText(int panel, const std::string &text)
     if (panel == 3)
         setStatus(platform::toQt(text));
     else
-        m_panels.at(std::size_t(panel))->setText(platform::toQt(text));
+        m_panels.at(std::size_t(panel))->showText(platform::toQt(text));
 }
 
 QAction *TMainForm::languageAction(toolchain::CompilerLanguage language)

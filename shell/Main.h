@@ -42,6 +42,7 @@ namespace shell {
 
 class DebugControls;
 class InteractionsArea;
+class StatusPanel;
 class ToolchainPages;
 
 // The main window: it builds the form (tool bar, program-type selector, tab strip over the one
@@ -134,7 +135,7 @@ private:
     platform::FilePath currentPagePath() const override;
     platform::FilePath binDir() const override;
 
-    std::array<QLabel *, 4> m_panels{};
+    std::array<StatusPanel *, 4> m_panels{};
     std::vector<std::string> m_arguments;
     bool m_shown = false;
 

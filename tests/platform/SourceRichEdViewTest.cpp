@@ -14,12 +14,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -678,4 +680,70 @@ TEST(SourceRichEdDecorations, ErrorMarksMoveWithTheirLinesAndGoWhenTheLineIsEdit
 
     editor.clearErrorMarks(editor.document());
     EXPECT_TRUE(SourceRichEd::errorMarks(editor.document()).empty());
+}
+
+// A caret move has the margin paint only the numbers whose emphasis changes: what the window
+// shows of the margin is still what painting it whole gives, after each kind of move.
+TEST(SourceRichEdDecorations, TheMarginShownEmphasisesTheCaretsNumberAfterEveryMove)
+{
+    SourceRichEd editor;
+    editor.resize(400, 200);
+    editor.show();
+    std::string text;
+    for (int line = 0; line < 60; ++line)
+        text += "int a = " + std::to_string(line) + ";\r\n";
+    editor.setText(text);
+    auto *margin = editor.findChild<QWidget *>(QStringLiteral("LineMargin"));
+    ASSERT_TRUE(margin);
+    // The margin as the window shows it, and as a paint of all of it gives it.
+    const auto shownMargin = [&] {
+        QApplication::processEvents();
+        const QPoint at = margin->mapTo(editor.window(), QPoint(0, 0));
+        const QPixmap window = editor.screen()->grabWindow(editor.window()->winId(),
+                                                           at.x(),
+                                                           at.y(),
+                                                           margin->width(),
+                                                           margin->height());
+        return window.toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto wholeMargin = [&] {
+        return margin->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_EQ(shownMargin(), wholeMargin()) << "the window's image cannot be read here";
+    const struct
+    {
+        const char *what;
+        std::function<void()> move;
+    } moves[] = {
+        {"Down", [&] { QTest::keyClick(&editor, Qt::Key_Down); }},
+        {"Down again", [&] { QTest::keyClick(&editor, Qt::Key_Down); }},
+        {"Up", [&] { QTest::keyClick(&editor, Qt::Key_Up); }},
+        {"a line clicked", [&] { editor.setSelStart(editor.lineIndex(6) + 2); }},
+        {"a line break typed", [&] { QTest::keyClick(&editor, Qt::Key_Return); }},
+        {"backspace over it", [&] { QTest::keyClick(&editor, Qt::Key_Backspace); }},
+        {"Page Down", [&] { QTest::keyClick(&editor, Qt::Key_PageDown); }},
+        {"Down after it", [&] { QTest::keyClick(&editor, Qt::Key_Down); }},
+        {"Down past the last line shown",
+         [&] {
+             for (int i = 0; i < 12; ++i)
+                 QTest::keyClick(&editor, Qt::Key_Down);
+         }},
+        {"Up past the first line shown",
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 QTest::keyClick(&editor, Qt::Key_Up);
+         }},
+        {"a line break typed on the last line shown",
+         [&] {
+             for (int i = 0; i < 12; ++i)
+                 QTest::keyClick(&editor, Qt::Key_Down);
+             QTest::keyClick(&editor, Qt::Key_Return);
+         }},
+        {"Ctrl+Home", [&] { QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier); }},
+    };
+    for (const auto &step : moves) {
+        SCOPED_TRACE(step.what);
+        step.move();
+        EXPECT_EQ(shownMargin(), wholeMargin());
+    }
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using platform::SourceRichEd;
 using platform::TextMirror;
@@ -138,4 +139,78 @@ TEST(TextMirror, EditsMadeWhileASnapshotIsHeldAllComeInTheNext)
     EXPECT_EQ(platform::toQt(mirror->snapshot().encode()).toStdString(),
               platform::toQt(editor.text()).toStdString());
     EXPECT_TRUE(held.encode() == heldText);
+}
+
+namespace {
+
+// What the journal's writer does with a snapshot: it encodes it on its own thread; the text it
+// made reaches the mirror at its thread's next events.
+std::string encodedElsewhere(const TextSnapshot &snapshot)
+{
+    std::string bytes;
+    std::thread([&] { bytes = snapshot.encode(); }).join();
+    QCoreApplication::sendPostedEvents();
+    return bytes;
+}
+
+} // namespace
+
+// Snapshots taken while keys come share the text the mirror keeps with the edits since it: the
+// window's thread makes no edit in it and copies nothing, however long an earlier snapshot is held.
+TEST(TextMirror, SnapshotsShareTheKeptTextAndLeaveTheEditsToTheEncoder)
+{
+    SourceRichEd editor;
+    editor.setText("class A {\r\n    int x;\r\n}\r\n"_sj);
+    TextMirror *mirror = TextMirror::of(editor.document());
+    const TextSnapshot held = mirror->snapshot();
+    const std::string heldText = editor.text();
+    editor.setSelStart(editor.lineIndex(1) + 4);
+    sendKey(&editor, 0, QStringLiteral("a"));
+    const TextSnapshot next = mirror->snapshot();
+    const std::string nextText = editor.text();
+    sendKey(&editor, 0, QStringLiteral("b"));
+    const TextSnapshot last = mirror->snapshot();
+
+    EXPECT_TRUE(next.sharesTextWith(held));
+    EXPECT_TRUE(last.sharesTextWith(held));
+    EXPECT_TRUE(last.encode() == editor.text());
+    EXPECT_TRUE(next.encode() == nextText);
+    EXPECT_TRUE(held.encode() == heldText);
+}
+
+// The text an encoded snapshot made replaces the mirror's, which keeps only the edits made after
+// that snapshot: a key right after the snapshot's last edit is not taken as part of it, and a
+// text made from one the mirror has since dropped (a text set anew) is not taken.
+TEST(TextMirror, TextMadeByTheEncoderIsTakenBackWithTheEditsSince)
+{
+    SourceRichEd editor;
+    editor.setText("class A {\r\n    int x;\r\n}\r\n"_sj);
+    TextMirror *mirror = TextMirror::of(editor.document());
+    const TextSnapshot first = mirror->snapshot();
+
+    editor.setSelStart(editor.lineIndex(1) + 4);
+    for (const char *key : {"a", "b", "c"})
+        sendKey(&editor, 0, QString::fromLatin1(key));
+    sendKey(&editor, Qt::Key_Backspace);
+    editor.setSelStart(0);
+    sendKey(&editor, 0, QStringLiteral("表"));
+    EXPECT_EQ(mirror->editsWaiting(), 2u); // a run of keys is one edit
+    const TextSnapshot second = mirror->snapshot();
+    const std::string secondText = editor.text();
+    sendKey(&editor, 0, QStringLiteral("x")); // where the snapshot's last edit ends
+    EXPECT_TRUE(encodedElsewhere(second) == secondText);
+    EXPECT_EQ(mirror->editsWaiting(), 1u);
+    const TextSnapshot third = mirror->snapshot();
+    const std::string thirdText = editor.text();
+    const int thirdLength = editor.document()->characterCount() - 1;
+    EXPECT_FALSE(third.sharesTextWith(first));
+
+    // The page loaded anew and typed on to the length it had: the mirror's text is another.
+    editor.setText(std::string(std::size_t(thirdLength - 1), 'q'));
+    mirror->snapshot();
+    sendKey(&editor, 0, QStringLiteral("q"));
+    const TextSnapshot fourth = mirror->snapshot();
+    EXPECT_TRUE(encodedElsewhere(third) == thirdText);
+    EXPECT_TRUE(mirror->snapshot().encode() == editor.text());
+    EXPECT_TRUE(fourth.encode() == editor.text());
 }

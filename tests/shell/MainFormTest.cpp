@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -247,6 +248,50 @@ TEST_F(MainFormTest, NoStatusPanelCutsItsText)
     form->setPanelText(0, "    1234:  43");
     QTest::qWait(50);
     EXPECT_TRUE(form->StatusBar->grab().save(QString(QUORVA_BINARY_DIR) + "/status-bar.png"));
+}
+
+// The caret's place, shown anew with every key, paints its own panel alone while its text needs
+// the same room: the status bar is neither laid out nor painted whole for it.
+TEST_F(MainFormTest, TheCaretsPlacePaintsItsPanelAlone)
+{
+    form->show();
+    struct PaintCount : QObject
+    {
+        std::map<const QObject *, int> paints;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints[watched];
+            return false;
+        }
+    } count;
+    std::vector<QLabel *> panels;
+    for (int i = 0; i < 4; ++i) {
+        panels.push_back(form->findChild<QLabel *>(QString("StatusPanel%1").arg(i)));
+        ASSERT_TRUE(panels.back());
+        panels.back()->installEventFilter(&count);
+    }
+    const auto settle = [&] {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+    };
+    // The panel laid out for a place of these many digits.
+    for (const char *place : {"       1:   1", "      10:  10", "      10:  11"}) {
+        form->setPanelText(0, place);
+        settle();
+    }
+    for (const char *place : {"      11:  11", "      11:  12", "      98:  76"}) {
+        SCOPED_TRACE(place);
+        count.paints.clear();
+        form->setPanelText(0, place);
+        settle();
+        EXPECT_EQ(panels[0]->text().toStdString(), place);
+        EXPECT_GE(count.paints[panels[0]], 1);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(count.paints[panels[std::size_t(i)]], 0) << "panel " << i;
+    }
 }
 
 // The first start's word on the JDK it found shows whole in the window as it first opens, and
