@@ -2,6 +2,7 @@
 
 #include "documents/DocumentsHost.h"
 #include "documents/PageList.h"
+#include "platform/SourceRichEd.h"
 
 #include <QString>
 
@@ -80,6 +81,9 @@ public:
     void MarkErrors(const std::vector<ErrorMark> &errors);
     void MarkErrors(int index, const std::vector<ErrorMark> &errors);
     void ClearErrorMarks();
+    // A check's marks on the page at `index`, in place of its last check's; on no page.
+    void SetCheckMarks(int index, const std::vector<platform::SourceRichEd::CheckMark> &marks);
+    void ClearCheckMarks();
 
     // The main page, written to its file, is saved: neither it nor the editor showing it holds
     // changes any more.

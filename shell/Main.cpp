@@ -23,6 +23,7 @@
 #include "shell/ToolchainPages.h"
 #include "toolchain/JavaCommands.h"
 #include "toolchain/JdkRelease.h"
+#include "toolchain/TypingCheck.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -132,7 +133,18 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                        toolchainHost,
                                                        ExpandLongPath(GetTempFolder()) + "~$$.sh");
 
+    m_typingCheck = std::make_unique<toolchain::TypingCheck>(
+        *m_toolchainPages,
+        [java = m_java.get()](const std::vector<std::string> &arguments,
+                              const platform::FilePath &file,
+                              const std::string &text,
+                              toolchain::CompileServer::CheckDone done) {
+            return java->CheckSource(arguments, file, text, std::move(done));
+        });
+    CreateCheckPanel();
+
     ConnectHandlers();
+    ConnectTypingCheck();
 
     SourceRichEd->clearText();
 
@@ -165,6 +177,49 @@ void TMainForm::CreateStatusPanels()
     }
     setPanelText(0, "       1:   1");
     setPanelText(2, "挿入"_sj);
+}
+
+void TMainForm::CreateCheckPanel()
+{
+    m_checkPanel = new QLabel(StatusBar);
+    m_checkPanel->setObjectName("CheckPanel");
+    m_checkPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_checkPanel->setTextFormat(Qt::PlainText);
+    StatusBar->addPermanentWidget(m_checkPanel);
+    m_checkPanel->hide();
+}
+
+void TMainForm::ConnectTypingCheck()
+{
+    toolchain::TypingCheck &check = *m_typingCheck;
+    // A change of the text, or another page shown (which the editor reports as a change).
+    connect(SourceRichEd, &platform::SourceRichEd::changed, this, [this, &check] {
+        check.PageChanged();
+        ShowCheckCount();
+    });
+    m_toolchainPages->onCheckMarks = [this] { ShowCheckCount(); };
+    connect(ViewMenuCheckTyping, &QAction::toggled, this, [this, &check](bool on) {
+        check.SetEnabled(on);
+        ShowCheckCount();
+    });
+    // Without the warm compiler there are no checks: what the last ones marked goes with them.
+    connect(ToolMenuWarm, &QAction::toggled, this, [this, &check](bool on) {
+        if (on)
+            check.PageChanged();
+        else
+            m_toolchainPages->clearCheckMarks();
+    });
+}
+
+void TMainForm::ShowCheckCount()
+{
+    const int errors = m_typingCheck->Enabled()
+                           ? platform::SourceRichEd::checkErrors(SourceRichEd->document())
+                           : 0;
+    if (errors > 0)
+        m_checkPanel->setText(platform::toQt("エラー "_sj) + QString::number(errors)
+                              + platform::toQt(" 件"_sj));
+    m_checkPanel->setVisible(errors > 0);
 }
 
 void TMainForm::NameControls()

@@ -35,7 +35,8 @@ class EnvironmentCommands;
 }
 namespace toolchain {
 class JavaCommands;
-}
+class TypingCheck;
+} // namespace toolchain
 
 namespace shell {
 
@@ -71,6 +72,7 @@ public:
     editor::ViewOptions &view() { return *m_view; }
     toolchain::JavaCommands &java() { return *m_java; }
     integration::EnvironmentCommands &environment() { return *m_environment; }
+    toolchain::TypingCheck &typingCheck() { return *m_typingCheck; }
 
     // Status bar panels 0 to 3 (CP932).
     std::string panelText(int panel) const;
@@ -142,6 +144,14 @@ private:
     std::unique_ptr<integration::EnvironmentCommands> m_environment;
     std::unique_ptr<ToolchainPages> m_toolchainPages;
     std::unique_ptr<toolchain::JavaCommands> m_java;
+
+    // Errors found while typing: the check, and the count of the errors it marked on the page
+    // shown, at the status bar's right end (hidden when there are none).
+    void CreateCheckPanel();
+    void ConnectTypingCheck();
+    void ShowCheckCount();
+    std::unique_ptr<toolchain::TypingCheck> m_typingCheck;
+    QLabel *m_checkPanel = nullptr;
 };
 
 } // namespace shell

@@ -168,6 +168,8 @@ private:
             return f.ViewMenuCaretLine;
         case ViewOption::ErrorMarks:
             break;
+        case ViewOption::CheckTyping:
+            return f.ViewMenuCheckTyping;
         }
         return f.ViewMenuErrorMarks;
     }

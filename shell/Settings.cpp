@@ -27,6 +27,8 @@ const char *viewOptionName(ViewOption option)
         return "CaretLine";
     case ViewOption::ErrorMarks:
         return "ErrorMarks";
+    case ViewOption::CheckTyping:
+        return "CheckTyping";
     }
     return "";
 }

@@ -40,12 +40,14 @@ struct SettingsValues
 SettingsValues defaultSettings();
 
 // What the View menu switches on and off in the editor; all on until the store says otherwise.
-enum class ViewOption { LineNumbers, SyntaxColor, MatchBrackets, CaretLine, ErrorMarks };
+// CheckTyping: the check of a Java page while it is typed.
+enum class ViewOption { LineNumbers, SyntaxColor, MatchBrackets, CaretLine, ErrorMarks, CheckTyping };
 inline constexpr ViewOption kViewOptions[] = {ViewOption::LineNumbers,
                                               ViewOption::SyntaxColor,
                                               ViewOption::MatchBrackets,
                                               ViewOption::CaretLine,
-                                              ViewOption::ErrorMarks};
+                                              ViewOption::ErrorMarks,
+                                              ViewOption::CheckTyping};
 // The option's value name in the store.
 const char *viewOptionName(ViewOption option);
 

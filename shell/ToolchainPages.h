@@ -1,6 +1,9 @@
 #pragma once
 
 #include "toolchain/PagesHost.h"
+#include "toolchain/TypingCheck.h"
+
+#include <functional>
 
 namespace documents {
 class FileCommands;
@@ -11,8 +14,8 @@ namespace shell {
 
 // The open pages as the Java commands see them: the main page to read and save, the pages to
 // move to a message's line in and to mark errors on, the recent files a page opened by moving
-// joins.
-class ToolchainPages : public toolchain::PagesHost
+// joins; and, to the check while typing, the page in the editor and the marks of its checks.
+class ToolchainPages : public toolchain::PagesHost, public toolchain::TypingCheckHost
 {
 public:
     ToolchainPages(documents::Pages &pages, documents::FileCommands &files);
@@ -34,7 +37,18 @@ public:
     void markErrors(const std::vector<toolchain::Message> &errors, int index = -1) override;
     void clearErrorMarks() override;
 
+    std::optional<Page> shownPage() const override;
+    std::string pageText(const void *key) const override;
+    std::optional<std::uint64_t> pageRevision(const void *key) const override;
+    void markCheck(const void *key, const std::vector<Mark> &marks) override;
+    void clearCheckMarks() override;
+    // Told whenever a check's marks were set or taken away.
+    std::function<void()> onCheckMarks;
+
 private:
+    // The index of the page whose document is `key`; -1 when none is open.
+    int pageOf(const void *key) const;
+
     documents::Pages &m_pages;
     documents::FileCommands &m_files;
 };
