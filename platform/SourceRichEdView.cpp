@@ -712,7 +712,7 @@ void SourceRichEd::Private::paintUnderlines(const QRect &area)
     // Big enough to be seen at once at any size of the font, small enough to stay under its line.
     const qreal amplitude = std::max<qreal>(1.5, metrics.descent() / 2.5);
     const qreal wave = amplitude * 2.5;
-    const qreal pen = std::max<qreal>(1.2, metrics.lineWidth() * 1.3);
+    const qreal pen = std::max<qreal>(1.6, metrics.lineWidth() * 1.5);
     QTextBlock block = q->firstVisibleBlock();
     qreal top = q->blockBoundingGeometry(block).translated(q->contentOffset()).top();
     while (block.isValid() && top <= area.bottom()) {
@@ -740,8 +740,12 @@ void SourceRichEd::Private::paintUnderlines(const QRect &area)
                                                                      row.textStart()
                                                                          + row.textLength()))
                                             : left + metrics.horizontalAdvance(QLatin1Char(' '));
-                    const qreal base = top + row.y() + row.ascent()
-                                       + std::max<qreal>(amplitude, metrics.descent() - amplitude);
+                    // Under the baseline, and within the line, which the next one paints over.
+                    const qreal base = top + row.y()
+                                       + std::min(row.ascent()
+                                                      + std::max<qreal>(amplitude,
+                                                                        row.descent() - amplitude),
+                                                  row.height() - amplitude - pen / 2);
                     const qreal x0 = left + q->contentOffset().x();
                     const qreal x1 = std::max(right + q->contentOffset().x(), x0 + wave);
                     QPainterPath path(QPointF(x0, base));

@@ -156,7 +156,12 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     resize(700, 500);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The pages let their documents go after the check has gone: the editor's change then must
+    // not reach it.
+    QObject::disconnect(m_checkOnChange);
+}
 
 void TMainForm::CreateStatusPanels()
 {
@@ -193,7 +198,7 @@ void TMainForm::ConnectTypingCheck()
 {
     toolchain::TypingCheck &check = *m_typingCheck;
     // A change of the text, or another page shown (which the editor reports as a change).
-    connect(SourceRichEd, &platform::SourceRichEd::changed, this, [this, &check] {
+    m_checkOnChange = connect(SourceRichEd, &platform::SourceRichEd::changed, this, [this, &check] {
         check.PageChanged();
         ShowCheckCount();
     });

@@ -152,6 +152,7 @@ private:
     void ShowCheckCount();
     std::unique_ptr<toolchain::TypingCheck> m_typingCheck;
     QLabel *m_checkPanel = nullptr;
+    QMetaObject::Connection m_checkOnChange;
 };
 
 } // namespace shell

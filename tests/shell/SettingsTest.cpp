@@ -148,7 +148,7 @@ public:
         calls.push_back(viewOptionName(option));
     }
 
-    std::array<bool, std::size(kViewOptions)> view{true, true, true, true, true};
+    std::array<bool, std::size(kViewOptions)> view{true, true, true, true, true, true};
 
 private:
     void record(const char *name, std::int32_t) { calls.push_back(name); }
@@ -452,7 +452,7 @@ TEST_F(Settings, AFailedSaveNamesTheFileAndTheReasonAndWritesNothing)
 TEST_F(Settings, ViewCheckMarksComeBackAfterTheTwelveValues)
 {
     FakeWindow saved;
-    saved.view = {false, true, false, true, false};
+    saved.view = {false, true, false, true, false, false};
     SaveSettings(saved, reg);
     FakeWindow loaded;
     LoadSettings(loaded, reg);
@@ -476,7 +476,7 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
     std::vector<std::string> twelveThenWarmCompile = kLoadOrder;
     twelveThenWarmCompile.push_back("WarmCompile");
     EXPECT_EQ(old.calls, twelveThenWarmCompile);
-    EXPECT_EQ(old.view, (std::array{true, true, true, true, true}));
+    EXPECT_EQ(old.view, (std::array{true, true, true, true, true, true}));
 
     // One mistyped mark keeps its state; the others and the twelve values are still applied.
     storeAll();
@@ -484,7 +484,7 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
     setValue("CaretLine", 0);
     FakeWindow mistyped;
     LoadSettings(mistyped, reg);
-    EXPECT_EQ(mistyped.view, (std::array{true, true, true, false, true}));
+    EXPECT_EQ(mistyped.view, (std::array{true, true, true, false, true, true}));
     EXPECT_TRUE(mistyped.hintSet);
 
     // A load that ends early among the twelve still applies the marks.

@@ -18,7 +18,6 @@
 
 using namespace toolchain;
 using platform::process::RunCapturedResult;
-using testenv::fp;
 
 namespace {
 
@@ -117,7 +116,6 @@ TEST_F(CheckServerTest, ChecksTheTextAsJavacCompilesAFileHoldingItAndWritesNothi
     // The same text in a second copy of the folder, compiled by javac itself, says what the
     // check must say of the first: its messages name the file the check names.
     const QString twin = testenv::freshDir("check-twin");
-    copyTree(dir, twin);
     const std::string greeting = testenv::readFile(dir + "/Greeting.java");
     const std::string broken = replaceAll(greeting, "(", "(1 +");
     ASSERT_NE(broken, greeting);
@@ -148,6 +146,8 @@ TEST_F(CheckServerTest, ChecksTheTextAsJavacCompilesAFileHoldingItAndWritesNothi
             SCOPED_TRACE(std::string(language) + " " + c.what);
             const std::optional<RunCapturedResult> answer = check(server, file(c.file), c.text);
             ASSERT_TRUE(answer.has_value());
+            QDir(twin).removeRecursively();
+            copyTree(dir, twin);
             testenv::writeFile(twin + "/" + c.file, c.text);
             std::vector<std::string> arguments
                 = JavacArguments(platform::FilePath::fromQt(twin + "/" + c.file));
@@ -238,8 +238,9 @@ TEST_F(CheckServerTest, AServerThatFailsDuringACheckEndsItWithoutAnAnswer)
         ASSERT_TRUE(eventually([&] { return done; }, 20000));
         EXPECT_FALSE(answer.has_value());
         // The first failure is tried again at once; a server that only compiles never checks.
-        if (c.second == CompileServer::CheckStart::Unavailable)
+        if (c.second == CompileServer::CheckStart::Unavailable) {
             EXPECT_EQ(server.Check(binDir, {}, file("Greeting.java"), "", [](auto) {}), c.second);
+        }
     }
 }
 
@@ -282,6 +283,7 @@ struct FakeCompiler
         CompileServer::CheckDone done;
     };
     std::vector<Sent> sent;
+    int asked = 0;
     CompileServer::CheckStart reply = CompileServer::CheckStart::Sent;
 
     TypingCheck::Send send()
@@ -290,6 +292,7 @@ struct FakeCompiler
                       const platform::FilePath &file,
                       const std::string &text,
                       CompileServer::CheckDone done) {
+            ++asked;
             if (reply == CompileServer::CheckStart::Sent)
                 sent.push_back({arguments, file, text, std::move(done)});
             return reply;
@@ -377,8 +380,9 @@ TEST(TypingCheckRules, MarksAreThePagesErrorsAndWarningsWithTheirExplanations)
     EXPECT_EQ(marks[0].column, 9);
     EXPECT_TRUE(marks[0].error);
     const QString first = platform::toQt(marks[0].text);
-    EXPECT_TRUE(first.startsWith("cannot find symbol\n\n")) << first.toStdString();
-    EXPECT_GT(first.size(), QString("cannot find symbol\n\n").size()) << "explained";
+    // javac's words as the mark of a compile has them, then their explanation.
+    EXPECT_TRUE(first.startsWith("error: cannot find symbol\n\n")) << first.toStdString();
+    EXPECT_GT(first.size(), QString("error: cannot find symbol\n\n").size()) << "explained";
     EXPECT_EQ(marks[1].line, 5);
     EXPECT_EQ(marks[1].column, 13);
     EXPECT_FALSE(marks[1].error);
@@ -491,7 +495,9 @@ TEST(TypingCheckRules, WhatIsNotCheckedIsNotSentAndKeepsNoMarks)
         compiler.reply = c.reply;
         TypingCheck check(host, compiler.send());
         check.PageChanged();
-        ASSERT_TRUE(eventually([&] { return !check.timer().isActive(); }, 5000));
+        // The pause over: the page taken, and the compiler asked when it is checked.
+        ASSERT_TRUE(eventually([&] { return compiler.asked > 0 || !check.timer().isActive(); },
+                               5000));
         EXPECT_EQ(compiler.sent.size(), c.sent ? 1u : 0u);
         EXPECT_EQ(check.Running(), c.sent);
         EXPECT_EQ(check.timer().isActive(), c.retried);

@@ -112,6 +112,7 @@ protected:
 TEST_F(TypingCheckWindow, AnErrorTypedIsMarkedAfterAPauseAndGoesOnceFixedWithNothingOnDisk)
 {
     const std::map<QString, QString> before = snapshot(folder);
+    const int paneItems = form->CompileListBox->count();
     const int semicolon = int(editor().lineText(2).find(';')); // of "int total = 0;"
     caretAt(2, semicolon);
     QTest::keyClick(&editor(), Qt::Key_Delete);
@@ -125,7 +126,8 @@ TEST_F(TypingCheckWindow, AnErrorTypedIsMarkedAfterAPauseAndGoesOnceFixedWithNot
     EXPECT_TRUE(countPanel()->isVisibleTo(form.get()));
     EXPECT_EQ(countPanel()->text(), QString::fromUtf8("エラー 1 件"));
     // Neither the pane nor a compile window hears of it; the page is as typed, not saved.
-    EXPECT_EQ(form->CompileListBox->count(), 0);
+    EXPECT_EQ(form->CompileListBox->count(), paneItems);
+    EXPECT_TRUE(form->CompileListBox->isHidden());
     EXPECT_EQ(form->java().statusWindow(), nullptr);
     EXPECT_TRUE(editor().isModified());
 
@@ -153,7 +155,7 @@ TEST_F(TypingCheckWindow, AnErrorTypedIsMarkedAfterAPauseAndGoesOnceFixedWithNot
     QTest::keyClick(&editor(), Qt::Key_Delete);
     ASSERT_TRUE(eventually([&] { return marks().size() == 1; }));
     form->java().ToolMenuCompileClick();
-    EXPECT_GT(form->CompileListBox->count(), 0);
+    EXPECT_FALSE(form->CompileListBox->isHidden());
     EXPECT_EQ(SourceRichEd::errorMarks(editor().document()).size(), 1u);
     EXPECT_EQ(marks().size(), 1u);
 }
@@ -197,37 +199,36 @@ TEST_F(TypingCheckWindow, NoCheckWhereNoneIsMadeAndNoMessageAboutIt)
     while (big.size() <= toolchain::TypingCheck::kLargestPage)
         big += "// " + std::string(200, 'x') + "\r\n";
     QDir().mkpath(home + "/elsewhere");
+    enum class Setting { None, NoJdk, WarmOff, ItemOff };
     struct Case
     {
         const char *what;
         QString file;
         std::string text;
-        std::function<void(TypingCheckWindow &)> setting;
+        Setting setting;
     };
     const Case cases[] = {
-        {"a text page", folder + "/notes.txt", "int a = 1\r\n", {}},
-        {"an HTML page", folder + "/Main.html", "<applet code=Main>\r\n", {}},
-        {"a Java page outside the program's folder", home + "/elsewhere/Other.java", kProgram, {}},
-        {"a page over 1 MB", folder + "/Big.java", big, {}},
-        {"no JDK",
-         folder + "/Main.java",
+        {"a text page", folder + "/notes.txt", "int a = 1\r\n", Setting::None},
+        {"an HTML page", folder + "/Main.html", "<applet code=Main>\r\n", Setting::None},
+        {"a Java page outside the program's folder",
+         home + "/elsewhere/Other.java",
          kProgram,
-         [](TypingCheckWindow &t) { t.form->environment().setBinDir({}); }},
-        {"the warm compiler off",
-         folder + "/Main.java",
-         kProgram,
-         [](TypingCheckWindow &t) { t.form->ToolMenuWarm->trigger(); }},
-        {"the View menu's item off",
-         folder + "/Main.java",
-         kProgram,
-         [](TypingCheckWindow &t) { t.form->ViewMenuCheckTyping->trigger(); }},
+         Setting::None},
+        {"a page over 1 MB", folder + "/Big.java", big, Setting::None},
+        {"no JDK", folder + "/Main.java", kProgram, Setting::NoJdk},
+        {"the warm compiler off", folder + "/Main.java", kProgram, Setting::WarmOff},
+        {"the View menu's item off", folder + "/Main.java", kProgram, Setting::ItemOff},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        if (c.setting)
-            c.setting(*this);
+        if (c.setting == Setting::NoJdk)
+            form->environment().setBinDir({});
+        else if (c.setting == Setting::WarmOff)
+            form->ToolMenuWarm->trigger();
+        else if (c.setting == Setting::ItemOff)
+            form->ViewMenuCheckTyping->trigger();
         testenv::writeFile(c.file, c.text);
         form->files().OpenFileIntoPage(platform::FilePath::fromQt(c.file));
         const std::string status = panel(3);
