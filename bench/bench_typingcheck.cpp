@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -93,12 +94,13 @@ double processSeconds(long pid)
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
+// Runs the event loop for `ms` milliseconds, sleeping while it has nothing to do: the time
+// between two keys, which must cost the process nothing of its own.
 void idle(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(ms - clock.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 template<typename Condition>
@@ -107,7 +109,7 @@ bool waitFor(Condition done, int ms = 30000)
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        idle(2);
     return done();
 }
 
@@ -156,6 +158,10 @@ std::unique_ptr<shell::TMainForm> windowOn(int lines, bool checks, benchmark::St
     form->resize(900, 700);
     form->show();
     form->environment().setBinDir(jdkBin());
+    // The item as the last window of the program left it in the settings: on, for the first check.
+    auto *item = form->findChild<QAction *>("ViewMenuCheckTyping");
+    if (!item->isChecked())
+        item->trigger();
     auto *editor = form->findChild<platform::SourceRichEd *>();
     editor->setFocus();
     // The caret in main, on a line of its own.
@@ -164,7 +170,7 @@ std::unique_ptr<shell::TMainForm> windowOn(int lines, bool checks, benchmark::St
     if (!waitFor([&] { return form->typingCheck().Checks() > 0 && !form->typingCheck().Running(); }))
         state.SkipWithError("no check came");
     if (!checks)
-        form->findChild<QAction *>("ViewMenuCheckTyping")->trigger();
+        item->trigger();
     idle(1000);
     return form;
 }
@@ -213,6 +219,8 @@ void BM_KeyDuringCheck(benchmark::State &state)
         state.SetIterationTime(took / 1e3);
         during += running && check.Running() ? 1 : 0;
     }
+    if (wall.empty())
+        return;
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
     state.counters["median_ms"] = wall[wall.size() / 2];

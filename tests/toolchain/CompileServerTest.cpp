@@ -314,7 +314,7 @@ TEST_F(CompileServerTest, EndsWhenItsInputEndsAndWhenIdle)
     QByteArray greeting;
     while (greeting.size() < 4 && orphan.waitForReadyRead(60000))
         greeting += orphan.readAll();
-    EXPECT_EQ(greeting, "QCS1");
+    EXPECT_EQ(greeting, "QCS2"); // it compiles, and checks a text in place of its file
     orphan.closeWriteChannel();
     ASSERT_TRUE(orphan.waitForFinished(60000));
     EXPECT_EQ(orphan.exitStatus(), QProcess::NormalExit);
