@@ -276,10 +276,7 @@ void BM_TypingCpu(benchmark::State &state)
     editor->setModified(false);
     form->close();
 }
-BENCHMARK(BM_TypingCpu)
-    ->ArgsProduct({{50, 2000}, {1, 0}})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_TypingCpu)->ArgsProduct({{50, 2000}, {1, 0}})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

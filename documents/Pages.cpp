@@ -197,8 +197,7 @@ void Pages::ClearErrorMarks()
         m_editor.clearErrorMarks(m_list.at(i).document.get());
 }
 
-void Pages::SetCheckMarks(int index,
-                          const std::vector<platform::SourceRichEd::CheckMark> &marks)
+void Pages::SetCheckMarks(int index, const std::vector<platform::SourceRichEd::CheckMark> &marks)
 {
     m_editor.setCheckMarks(m_list.at(index).document.get(), marks);
 }

@@ -736,9 +736,9 @@ void SourceRichEd::Private::paintUnderlines(const QRect &area)
                         continue;
                     const qreal left = row.cursorToX(u.start);
                     const qreal right = u.length > 0
-                                            ? row.cursorToX(std::min(u.start + u.length,
-                                                                     row.textStart()
-                                                                         + row.textLength()))
+                                            ? row.cursorToX(
+                                                std::min(u.start + u.length,
+                                                         row.textStart() + row.textLength()))
                                             : left + metrics.horizontalAdvance(QLatin1Char(' '));
                     // Under the baseline, and within the line, which the next one paints over.
                     const qreal base = top + row.y()
@@ -752,7 +752,8 @@ void SourceRichEd::Private::paintUnderlines(const QRect &area)
                     bool up = true;
                     for (qreal x = x0; x < x1; x += wave / 2) {
                         const qreal next = std::min(x + wave / 2, x1);
-                        path.lineTo(next, base + (up ? -amplitude : amplitude) * (next - x) / (wave / 2));
+                        path.lineTo(next,
+                                    base + (up ? -amplitude : amplitude) * (next - x) / (wave / 2));
                         up = !up;
                     }
                     painter.drawPath(path);

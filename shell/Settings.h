@@ -41,7 +41,14 @@ SettingsValues defaultSettings();
 
 // What the View menu switches on and off in the editor; all on until the store says otherwise.
 // CheckTyping: the check of a Java page while it is typed.
-enum class ViewOption { LineNumbers, SyntaxColor, MatchBrackets, CaretLine, ErrorMarks, CheckTyping };
+enum class ViewOption {
+    LineNumbers,
+    SyntaxColor,
+    MatchBrackets,
+    CaretLine,
+    ErrorMarks,
+    CheckTyping
+};
 inline constexpr ViewOption kViewOptions[] = {ViewOption::LineNumbers,
                                               ViewOption::SyntaxColor,
                                               ViewOption::MatchBrackets,

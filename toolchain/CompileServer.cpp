@@ -185,9 +185,7 @@ void CompileServer::Start(const platform::FilePath &binDir)
     m_identity = identity;
     m_startedAt = std::chrono::steady_clock::now();
     // A check reads its answer as it comes; a compile reads its own and waits for it.
-    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] {
-        CheckOutput();
-    });
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] { CheckOutput(); });
     QObject::connect(m_process.get(), &QProcess::finished, [this] { CheckOutput(); });
     m_process->start();
 }
@@ -290,8 +288,11 @@ std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
             bool malformed = false;
             const auto sent = std::chrono::steady_clock::now();
             while (!malformed && !TakeAnswer(malformed)) {
-                const std::size_t needed = m_buffer.size() < 8 ? 8
-                                                                : 8 + readNumber(std::string_view(m_buffer).substr(4));
+                const std::size_t needed = m_buffer.size() < 8
+                                               ? 8
+                                               : 8
+                                                     + readNumber(
+                                                         std::string_view(m_buffer).substr(4));
                 if (!ReadAtLeast(needed, sent, sent + kAnswerLimit)) {
                     malformed = true;
                     break;

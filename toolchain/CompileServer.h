@@ -126,7 +126,7 @@ private:
     std::string m_failedJdk; // a JDK whose server never came up
     std::string m_buffer;    // what the server wrote and no answer took yet
     std::vector<std::string> m_jvmOptions;
-    bool m_canCheck = false; // the server said it can check too
+    bool m_canCheck = false;  // the server said it can check too
     bool m_compiling = false; // Compile() waits for the server
     // The check under way: its request (empty once written), what it is told when done.
     std::string m_checkRequest;

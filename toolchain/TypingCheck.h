@@ -27,7 +27,7 @@ public:
     {
         const void *key = nullptr; // the page, as long as it is open
         platform::FilePath file;
-        std::uint64_t revision = 0; // changes with every change of the page's text
+        std::uint64_t revision = 0;  // changes with every change of the page's text
         std::int64_t characters = 0; // as the editor counts them, each line break one
     };
     // The page in the editor; none when there is none.
@@ -115,7 +115,7 @@ private:
     QTimer m_timer;
     bool m_enabled = true;
     bool m_running = false;
-    bool m_again = false;          // a change came while a check ran
+    bool m_again = false; // a change came while a check ran
     std::uint64_t m_checks = 0;
     std::uint64_t m_generation = 0; // of the checks: one that turned off drops what comes
 };

@@ -726,10 +726,10 @@ TEST(SourceRichEdDecorations, ACheckUnderlinesTheWordAtJavacsColumn)
         SourceRichEd::Underline underline;
     };
     const Case cases[] = {
-        {"    Strin s;", 5, {4, 5}},       // the word that begins there
+        {"    Strin s;", 5, {4, 5}},         // the word that begins there
         {"    x = foo_1$b + 2;", 9, {8, 7}}, // a name is one word with _ and $
-        {"    x = a+;", 10, {9, 1}},       // a sign: that one character
-        {"    int x = 1", 14, {13, 0}},    // past the end: the blank after the line
+        {"    x = a+;", 10, {9, 1}},         // a sign: that one character
+        {"    int x = 1", 14, {13, 0}},      // past the end: the blank after the line
         {"    int x = 1", 99, {13, 0}},
         {"\tfoo();", 2, {1, 3}}, // a tab is one column, as javac counts it
         {"名前 = 1;", 1, {0, 2}},
@@ -754,7 +754,8 @@ TEST(SourceRichEdDecorations, TheUnderlineIsDrawnUnderItsWordInTheSchemesColours
         editor.setText("int count = 1;\r\nint other = 2;\r\n");
         editor.setCheckMarks(editor.document(), {{0, 5, true, "e"}, {1, 5, false, "w"}});
         QApplication::processEvents();
-        const platform::colouring::Palette palette = navy ? editor::NavyPalette() : editor::WhitePalette();
+        const platform::colouring::Palette palette = navy ? editor::NavyPalette()
+                                                          : editor::WhitePalette();
         const QImage image = shown(editor);
         // Where each line shows pixels of a colour, as columns of the viewport.
         const auto columnsOf = [&](int line, std::int32_t colour) {

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnv.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/JavaCommands.h"
+#include "toolchain/TypingCheck.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -397,6 +398,9 @@ TEST_F(WarmCompileWindow, WhileTheServerIsDownTheStatusBarSaysJavacCompiles)
     const QStringList warm = paneItems();
     ASSERT_NE(form->java().compileServer()->Pid(), 0);
     EXPECT_EQ(panel(3), "");
+    // The check the page's opening started is over: it is a compile that finds the server stopped.
+    const toolchain::TypingCheck &check = form->typingCheck();
+    ASSERT_TRUE(eventually([&] { return !check.timer().isActive() && !check.Running(); }));
 
     // It stops answering: the compile goes to javac, and the status bar says so.
     ::kill(pid_t(form->java().compileServer()->Pid()), SIGSTOP);

@@ -127,9 +127,15 @@ TEST_F(CheckServerTest, ChecksTheTextAsJavacCompilesAFileHoldingItAndWritesNothi
         int status;
     };
     const Case cases[] = {
-        {"its own text, several errors", "Mistakes.java", testenv::readFile(dir + "/Mistakes.java"), 1},
+        {"its own text, several errors",
+         "Mistakes.java",
+         testenv::readFile(dir + "/Mistakes.java"),
+         1},
         {"warnings only", "Unchecked.java", testenv::readFile(dir + "/Unchecked.java"), 0},
-        {"with the file beside it", "multi/Main.java", testenv::readFile(dir + "/multi/Main.java"), 0},
+        {"with the file beside it",
+         "multi/Main.java",
+         testenv::readFile(dir + "/multi/Main.java"),
+         0},
         {"a text the file does not hold", "Greeting.java", broken, 1},
         {"a page not saved yet", "New.java", "public class New { int x = \"\"; }\r\n", 1},
         {"a page of a file beside the main one",
@@ -149,11 +155,12 @@ TEST_F(CheckServerTest, ChecksTheTextAsJavacCompilesAFileHoldingItAndWritesNothi
             QDir(twin).removeRecursively();
             copyTree(dir, twin);
             testenv::writeFile(twin + "/" + c.file, c.text);
-            std::vector<std::string> arguments
-                = JavacArguments(platform::FilePath::fromQt(twin + "/" + c.file));
+            std::vector<std::string> arguments = JavacArguments(
+                platform::FilePath::fromQt(twin + "/" + c.file));
             arguments.insert(arguments.begin(), "-J" + options.front());
-            const RunCapturedResult expected
-                = platform::process::runCaptured(JavacPath(binDir), arguments, kCompileFolder);
+            const RunCapturedResult expected = platform::process::runCaptured(JavacPath(binDir),
+                                                                              arguments,
+                                                                              kCompileFolder);
             EXPECT_EQ(answer->exitCode, c.status) << answer->output;
             EXPECT_EQ(answer->exitCode, expected.exitCode);
             EXPECT_EQ(answer->output,
@@ -168,8 +175,9 @@ TEST_F(CheckServerTest, ACompileAbandonsTheCheckUnderWayAndAnswersForItself)
     CompileServer server;
     const platform::FilePath source = file("Mistakes.java");
     ASSERT_TRUE(server.Compile(binDir, JavacArguments(source)).has_value()); // warm
-    const RunCapturedResult expected
-        = platform::process::runCaptured(JavacPath(binDir), JavacArguments(source), kCompileFolder);
+    const RunCapturedResult expected = platform::process::runCaptured(JavacPath(binDir),
+                                                                      JavacArguments(source),
+                                                                      kCompileFolder);
     for (const bool greeted : {true, false}) {
         SCOPED_TRACE(greeted ? "asked" : "waiting for the server to greet");
         if (!greeted)
@@ -185,8 +193,7 @@ TEST_F(CheckServerTest, ACompileAbandonsTheCheckUnderWayAndAnswersForItself)
                                    answered = a.has_value();
                                }),
                   CompileServer::CheckStart::Sent);
-        EXPECT_EQ(server.Check(binDir, {}, source, "", [](auto) {}),
-                  CompileServer::CheckStart::Busy)
+        EXPECT_EQ(server.Check(binDir, {}, source, "", [](auto) {}), CompileServer::CheckStart::Busy)
             << "never two checks at once";
         const auto compiled = server.Compile(binDir, JavacArguments(source));
         EXPECT_EQ(told, 1);
@@ -208,7 +215,8 @@ TEST_F(CheckServerTest, AServerThatFailsDuringACheckEndsItWithoutAnAnswer)
         CompileServer::CheckStart second; // what a check after it gets
     };
     const Case cases[] = {
-        {"dies on the check", "printf QCS2; head -c 8 >/dev/null; exit 1",
+        {"dies on the check",
+         "printf QCS2; head -c 8 >/dev/null; exit 1",
          CompileServer::CheckStart::Sent},
         {"falls silent", "printf QCS2; exec sleep 600", CompileServer::CheckStart::Sent},
         {"answers garbage",
@@ -472,18 +480,48 @@ TEST(TypingCheckRules, WhatIsNotCheckedIsNotSentAndKeepsNoMarks)
     };
     const Case cases[] = {
         {"a text page", "/p/prog/notes.txt", 100, 100, CompileServer::CheckStart::Sent, false, false},
-        {"a page outside the program's folder", "/p/elsewhere/X.java", 100, 100,
-         CompileServer::CheckStart::Sent, false, false},
-        {"more characters than 1 MB", "/p/prog/Main.java", TypingCheck::kLargestPage + 2, 100,
-         CompileServer::CheckStart::Sent, false, false},
-        {"more bytes than 1 MB", "/p/prog/Main.java", 100, TypingCheck::kLargestPage + 1,
-         CompileServer::CheckStart::Sent, false, false},
-        {"1 MB exactly", "/p/prog/Main.java", TypingCheck::kLargestPage + 1,
-         TypingCheck::kLargestPage, CompileServer::CheckStart::Sent, true, false},
-        {"no JDK or no warm compiler", "/p/prog/Main.java", 100, 100,
-         CompileServer::CheckStart::Unavailable, false, false},
-        {"a compile under way", "/p/prog/Main.java", 100, 100, CompileServer::CheckStart::Busy,
-         false, true},
+        {"a page outside the program's folder",
+         "/p/elsewhere/X.java",
+         100,
+         100,
+         CompileServer::CheckStart::Sent,
+         false,
+         false},
+        {"more characters than 1 MB",
+         "/p/prog/Main.java",
+         TypingCheck::kLargestPage + 2,
+         100,
+         CompileServer::CheckStart::Sent,
+         false,
+         false},
+        {"more bytes than 1 MB",
+         "/p/prog/Main.java",
+         100,
+         TypingCheck::kLargestPage + 1,
+         CompileServer::CheckStart::Sent,
+         false,
+         false},
+        {"1 MB exactly",
+         "/p/prog/Main.java",
+         TypingCheck::kLargestPage + 1,
+         TypingCheck::kLargestPage,
+         CompileServer::CheckStart::Sent,
+         true,
+         false},
+        {"no JDK or no warm compiler",
+         "/p/prog/Main.java",
+         100,
+         100,
+         CompileServer::CheckStart::Unavailable,
+         false,
+         false},
+        {"a compile under way",
+         "/p/prog/Main.java",
+         100,
+         100,
+         CompileServer::CheckStart::Busy,
+         false,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -496,8 +534,8 @@ TEST(TypingCheckRules, WhatIsNotCheckedIsNotSentAndKeepsNoMarks)
         TypingCheck check(host, compiler.send());
         check.PageChanged();
         // The pause over: the page taken, and the compiler asked when it is checked.
-        ASSERT_TRUE(eventually([&] { return compiler.asked > 0 || !check.timer().isActive(); },
-                               5000));
+        ASSERT_TRUE(
+            eventually([&] { return compiler.asked > 0 || !check.timer().isActive(); }, 5000));
         EXPECT_EQ(compiler.sent.size(), c.sent ? 1u : 0u);
         EXPECT_EQ(check.Running(), c.sent);
         EXPECT_EQ(check.timer().isActive(), c.retried);
