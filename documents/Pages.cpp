@@ -197,6 +197,17 @@ void Pages::ClearErrorMarks()
         m_editor.clearErrorMarks(m_list.at(i).document.get());
 }
 
+void Pages::SetCheckMarks(int index, const std::vector<platform::SourceRichEd::CheckMark> &marks)
+{
+    m_editor.setCheckMarks(m_list.at(index).document.get(), marks);
+}
+
+void Pages::ClearCheckMarks()
+{
+    for (int i = 0; i < count(); ++i)
+        m_editor.setCheckMarks(m_list.at(i).document.get(), {});
+}
+
 bool Pages::AddPage(const platform::FilePath &path, bool load)
 {
     if (!CanAddPage())

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentsHost.h"
 #include "documents/PageList.h"
+#include "platform/SourceRichEd.h"
 
 #include <QString>
 
@@ -82,6 +83,9 @@ public:
     void MarkErrors(const std::vector<ErrorMark> &errors);
     void MarkErrors(int index, const std::vector<ErrorMark> &errors);
     void ClearErrorMarks();
+    // A check's marks on the page at `index`, in place of its last check's; on no page.
+    void SetCheckMarks(int index, const std::vector<platform::SourceRichEd::CheckMark> &marks);
+    void ClearCheckMarks();
 
     // Breakpoints (0-based lines) by file: those of the pages with a file, and those kept for the
     // files whose pages were closed or replaced while Quorva runs, which come back when the file

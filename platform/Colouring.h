@@ -53,6 +53,7 @@ struct Palette
     std::int32_t bracketMatch = 0;    // background of a bracket beside the caret and its partner
     std::int32_t bracketError = 0;    // background of a bracket that has no partner
     std::int32_t errorMark = 0;       // the margin's mark of a line with a compile error
+    std::int32_t warningMark = 0;     // a check's warning: its mark and its underline
 
     std::int32_t kind(Kind k) const { return kinds[std::size_t(k)]; }
 };

@@ -19,6 +19,38 @@ const char *const kName = "quorva-line-states";
 // How far apart the lines of one change may be for a mark in it to look for its line's text.
 constexpr int kMarkSearch = 64;
 
+// The marks of a change of lines [first, lastOld] into [first, lastNew], the lines after it
+// moved by `delta`: a mark of the stretch stays only on a line that still reads as the marked
+// one (a line break typed before or after it moved it), not on one that was edited.
+template<typename Mark>
+void moveMarks(std::map<int, Mark> &marks,
+               QTextBlock firstBlock,
+               int first,
+               int lastOld,
+               int lastNew,
+               int delta)
+{
+    if (marks.empty())
+        return;
+    std::map<int, Mark> moved;
+    for (auto &[line, mark] : marks) {
+        if (line < first) {
+            moved.emplace(line, std::move(mark));
+        } else if (line > lastOld) {
+            moved.emplace(line + delta, std::move(mark));
+        } else if (lastNew - first < kMarkSearch) {
+            QTextBlock block = firstBlock;
+            for (int i = first; i <= lastNew && block.isValid(); ++i, block = block.next()) {
+                if (!moved.contains(i) && block.text() == mark.lineText) {
+                    moved.emplace(i, std::move(mark));
+                    break;
+                }
+            }
+        }
+    }
+    marks.swap(moved);
+}
+
 } // namespace
 
 LineStates::LineStates(QTextDocument *document)
@@ -55,6 +87,7 @@ void LineStates::forgetChunks(int first, int last)
 
 void LineStates::onChange(int position, int /*removed*/, int added)
 {
+    ++m_changes;
     QTextBlock firstBlock = m_doc->findBlock(position);
     if (!firstBlock.isValid())
         firstBlock = m_doc->lastBlock();
@@ -71,6 +104,8 @@ void LineStates::onChange(int position, int /*removed*/, int added)
         // Not a change of one stretch of lines as the document reports changes: start afresh.
         std::map<int, Mark> none;
         m_marks.swap(none);
+        std::map<int, CheckMark> noChecks;
+        m_checkMarks.swap(noChecks);
         reset();
         // A breakpoint is the user's own: it stays on a line the text still has.
         m_breakpoints.erase(m_breakpoints.lower_bound(count), m_breakpoints.end());
@@ -102,27 +137,8 @@ void LineStates::onChange(int position, int /*removed*/, int added)
             return m_doc->findBlockByNumber(line).text();
         });
     }
-    if (m_marks.empty())
-        return;
-    std::map<int, Mark> moved;
-    for (auto &[line, mark] : m_marks) {
-        if (line < first) {
-            moved.emplace(line, std::move(mark));
-        } else if (line > lastOld) {
-            moved.emplace(line + delta, std::move(mark));
-        } else if (lastNew - first < kMarkSearch) {
-            // A line of the stretch that still reads as the marked one was only moved (a line
-            // break typed before or after it), not edited.
-            QTextBlock block = firstBlock;
-            for (int i = first; i <= lastNew && block.isValid(); ++i, block = block.next()) {
-                if (!moved.contains(i) && block.text() == mark.lineText) {
-                    moved.emplace(i, std::move(mark));
-                    break;
-                }
-            }
-        }
-    }
-    m_marks.swap(moved);
+    moveMarks(m_marks, firstBlock, first, lastOld, lastNew, delta);
+    moveMarks(m_checkMarks, firstBlock, first, lastOld, lastNew, delta);
 }
 
 void LineStates::ensure(int last, const colouring::Scanner *scanner)

@@ -82,6 +82,25 @@ public:
     const std::map<int, QString> &breakpoints() const { return m_breakpoints; }
     void setBreakpoints(std::map<int, QString> lines) { m_breakpoints = std::move(lines); }
 
+    // A check's marks of a line, which come and go as compile marks do: an error or warning
+    // each, the stretch of the line it underlines (characters), its words for the tool tip.
+    struct Underline
+    {
+        int start = 0;
+        int length = 0;
+        bool error = true;
+        QString message;
+    };
+    struct CheckMark
+    {
+        QString lineText; // the line's text when it was marked
+        std::vector<Underline> underlines;
+    };
+    const std::map<int, CheckMark> &checkMarks() const { return m_checkMarks; }
+    void setCheckMarks(std::map<int, CheckMark> marks) { m_checkMarks = std::move(marks); }
+    // Changes of the text so far: a text with the same count has not changed.
+    std::uint64_t changes() const { return m_changes; }
+
     std::int64_t scannedLines() const { return m_scanned; }
     std::int64_t colouredLines() const { return m_coloured; }
 
@@ -119,6 +138,8 @@ private:
     const colouring::Scanner *m_scanner = nullptr;
     std::map<int, Mark> m_marks;
     std::map<int, QString> m_breakpoints;
+    std::map<int, CheckMark> m_checkMarks;
+    std::uint64_t m_changes = 0;
     std::vector<colouring::Span> m_spans; // reused by brackets()
     std::int64_t m_scanned = 0;
     std::int64_t m_coloured = 0;

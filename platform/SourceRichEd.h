@@ -148,6 +148,36 @@ public:
     // The line of the document shown that the band is on; -1 when none is shown.
     int executionLine() const;
 
+    // A check's error or warning on a line (0-based) of a document, at a column (1-based
+    // character of the line as javac counts them; 0: none): marked in the margin as a compile
+    // error is (a warning fainter), the word at the column underlined with a wavy line; `text`
+    // (CP932) is the tool tip of both. Marks come and go with their lines as compile marks do.
+    struct CheckMark
+    {
+        int line = 0;
+        int column = 0;
+        bool error = true;
+        std::string text;
+        bool operator==(const CheckMark &) const = default;
+    };
+    // Marks of `document` (shown or not) in place of those it had.
+    void setCheckMarks(QTextDocument *document, const std::vector<CheckMark> &marks);
+    // The document's marks, by line and column.
+    static std::vector<CheckMark> checkMarks(const QTextDocument *document);
+    // The errors among them.
+    static int checkErrors(const QTextDocument *document);
+    // The stretch of line `line` the mark at `column` underlines, in characters: the word
+    // there, else the character there, else one blank's width after the line's end.
+    struct Underline
+    {
+        int start = 0;
+        int length = 0;
+        bool operator==(const Underline &) const = default;
+    };
+    static Underline underlineAt(const QString &lineText, int column);
+    // Changes of the document's text so far: the same count, the same text.
+    static std::uint64_t changeCount(const QTextDocument *document);
+
     // The margin's width in pixels; 0 without line numbers and marks.
     int marginWidth() const;
     // The bracket highlighted beside the caret and its partner, as byte positions; -1 for none.
@@ -186,6 +216,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

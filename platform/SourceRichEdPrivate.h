@@ -237,6 +237,11 @@ public:
     // Where `block` is in the viewport, across its whole width; empty when it is not shown.
     QRect lineRect(const QTextBlock &block) const;
     int marginWidth() const;
+    // The words of the check's marks of `line`: all of them, or (`position` >= 0) those of the
+    // underline at that character; empty when none.
+    QString checkMessage(int line, int position) const;
+    // The wavy lines under the words the check marked, in the lines within `area`.
+    void paintUnderlines(const QRect &area);
     // Sizes the margin for `lines` lines (-1: the document's, or while loading the size the load
     // chose) and places it beside the view.
     void placeMargin(int lines = -1);

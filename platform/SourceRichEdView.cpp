@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStaticText>
 #include <QTextLayout>
 #include <QToolTip>
@@ -100,6 +101,7 @@ void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
     const int caret = e->textCursor().blockNumber();
     const std::map<int, LineStates::Mark> &marks = d.states()->marks();
     const std::map<int, QString> &breakpoints = d.states()->breakpoints();
+    const std::map<int, LineStates::CheckMark> &checks = d.states()->checkMarks();
     const qreal markWidth = d.errorMarks || !breakpoints.empty() ? metrics.height() : 0;
     const QTextBlock executionLine = d.shownLine(d.executionMark);
     const qreal right = width() - metrics.horizontalAdvance(QLatin1Char(' ')) / 2;
@@ -150,16 +152,30 @@ void SourceRichEd::Margin::paintEvent(QPaintEvent *event)
                 painter.drawPolygon(arrow, 7);
                 painter.restore();
             }
-            if (d.errorMarks && marks.contains(number)) {
+            const auto check = d.errorMarks ? checks.find(number) : checks.end();
+            // A check's error is marked as a compile's; a line with warnings alone has a ring.
+            const bool checkError = check != checks.end()
+                                    && std::any_of(check->second.underlines.begin(),
+                                                   check->second.underlines.end(),
+                                                   [](const auto &u) { return u.error; });
+            if (d.errorMarks && (marks.contains(number) || check != checks.end())) {
                 const qreal size = metrics.height() * 0.6;
+                const QRectF dot((markWidth - size) / 2,
+                                 top + row.y() + (rowHeight - size) / 2,
+                                 size,
+                                 size);
                 painter.save();
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(colors::toQColor(palette.errorMark));
-                painter.drawEllipse(QRectF((markWidth - size) / 2,
-                                           top + row.y() + (rowHeight - size) / 2,
-                                           size,
-                                           size));
+                if (marks.contains(number) || checkError) {
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(colors::toQColor(palette.errorMark));
+                    painter.drawEllipse(dot);
+                } else {
+                    const qreal ring = std::max<qreal>(1.5, size / 5);
+                    painter.setPen(QPen(colors::toQColor(palette.warningMark), ring));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawEllipse(dot.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+                }
                 painter.restore();
             }
             if (d.lineNumbers) {
@@ -209,8 +225,14 @@ bool SourceRichEd::Margin::event(QEvent *event)
     const QTextBlock block = lineAt(help->pos().y());
     const auto &marks = d.states()->marks();
     const auto mark = block.isValid() ? marks.find(block.blockNumber()) : marks.end();
-    if (d.errorMarks && mark != marks.end()) {
-        QToolTip::showText(help->globalPos(), mark->second.message, this);
+    QString text = mark != marks.end() ? mark->second.message : QString();
+    if (block.isValid()) {
+        const QString checked = d.checkMessage(block.blockNumber(), -1);
+        if (!checked.isEmpty() && checked != text)
+            text = text.isEmpty() ? checked : text + QStringLiteral("\n\n") + checked;
+    }
+    if (d.errorMarks && !text.isEmpty()) {
+        QToolTip::showText(help->globalPos(), text, this);
     } else {
         QToolTip::hideText();
         event->ignore();
@@ -544,6 +566,7 @@ void SourceRichEd::paintEvent(QPaintEvent *event)
         QPainter(viewport()).fillRect(line, dark ? QColor(112, 96, 0) : QColor(255, 240, 128));
     }
     QPlainTextEdit::paintEvent(event);
+    d->paintUnderlines(event->rect());
     // The line the caret left has been drawn, and let its glyphs go.
     if (d->lineRect(d->shownLine(d->releasedLine)).intersects(event->rect()))
         d->releasedLine = QTextCursor();
@@ -707,6 +730,169 @@ int SourceRichEd::executionLine() const
 {
     const QTextBlock block = d->shownLine(d->executionMark);
     return block.isValid() ? block.blockNumber() : -1;
+}
+
+void SourceRichEd::setCheckMarks(QTextDocument *document, const std::vector<CheckMark> &marks)
+{
+    std::map<int, LineStates::CheckMark> lines;
+    for (const CheckMark &mark : marks) {
+        const QTextBlock block = document->findBlockByNumber(mark.line);
+        if (!block.isValid())
+            continue;
+        LineStates::CheckMark &line = lines[mark.line];
+        line.lineText = block.text();
+        const Underline stretch = underlineAt(line.lineText, mark.column);
+        line.underlines.push_back({stretch.start, stretch.length, mark.error, toQt(mark.text)});
+    }
+    LineStates *states = LineStates::of(document);
+    if (lines.empty() && states->checkMarks().empty())
+        return;
+    states->setCheckMarks(std::move(lines));
+    if (document == this->document()) {
+        if (d->margin)
+            d->margin->update();
+        viewport()->update();
+    }
+}
+
+std::vector<SourceRichEd::CheckMark> SourceRichEd::checkMarks(const QTextDocument *document)
+{
+    std::vector<CheckMark> marks;
+    for (const auto &[line, mark] : LineStates::of(document)->checkMarks()) {
+        for (const LineStates::Underline &u : mark.underlines)
+            marks.push_back({line, u.start + 1, u.error, fromQt(u.message)});
+    }
+    return marks;
+}
+
+int SourceRichEd::checkErrors(const QTextDocument *document)
+{
+    int errors = 0;
+    for (const auto &[line, mark] : LineStates::of(document)->checkMarks()) {
+        for (const LineStates::Underline &u : mark.underlines)
+            errors += u.error ? 1 : 0;
+    }
+    return errors;
+}
+
+SourceRichEd::Underline SourceRichEd::underlineAt(const QString &lineText, int column)
+{
+    const int size = int(lineText.size());
+    const int at = std::clamp(column - 1, 0, size);
+    if (at == size)
+        return {at, 0}; // past the end: the blank after the line
+    const auto inWord = [&](int i) {
+        const QChar c = lineText[i];
+        return c.isLetterOrNumber() || c == u'_' || c == u'$';
+    };
+    int end = at + 1;
+    if (inWord(at)) {
+        while (end < size && inWord(end))
+            ++end;
+    }
+    return {at, end - at};
+}
+
+std::uint64_t SourceRichEd::changeCount(const QTextDocument *document)
+{
+    return LineStates::of(document)->changes();
+}
+
+QString SourceRichEd::Private::checkMessage(int line, int position) const
+{
+    const auto &checks = states()->checkMarks();
+    const auto found = checks.find(line);
+    if (found == checks.end())
+        return {};
+    QString text;
+    for (const LineStates::Underline &u : found->second.underlines) {
+        // Over the text, only the underline under the pointer speaks.
+        if (position >= 0 && (position < u.start || position >= u.start + std::max(u.length, 1)))
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += u.message;
+    }
+    return text;
+}
+
+void SourceRichEd::Private::paintUnderlines(const QRect &area)
+{
+    const auto &checks = states()->checkMarks();
+    if (checks.empty())
+        return;
+    const colouring::Palette &scheme = palette();
+    QPainter painter(q->viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(q->font());
+    // Big enough to be seen at once at any size of the font, small enough to stay under its line.
+    const qreal amplitude = std::max<qreal>(1.5, metrics.descent() / 2.5);
+    const qreal wave = amplitude * 2.5;
+    const qreal pen = std::max<qreal>(1.6, metrics.lineWidth() * 1.5);
+    QTextBlock block = q->firstVisibleBlock();
+    qreal top = q->blockBoundingGeometry(block).translated(q->contentOffset()).top();
+    while (block.isValid() && top <= area.bottom()) {
+        const qreal height = q->blockBoundingRect(block).height();
+        const auto found = block.isVisible() && top + height >= area.top()
+                               ? checks.find(block.blockNumber())
+                               : checks.end();
+        if (found != checks.end() && block.layout()->lineCount() > 0) {
+            // Warnings first, so that an error's line lies over a warning's.
+            for (const bool error : {false, true}) {
+                painter.setPen(QPen(colors::toQColor(error ? scheme.errorMark : scheme.warningMark),
+                                    pen,
+                                    Qt::SolidLine,
+                                    Qt::RoundCap,
+                                    Qt::RoundJoin));
+                for (const LineStates::Underline &u : found->second.underlines) {
+                    if (u.error != error)
+                        continue;
+                    const QTextLine row = block.layout()->lineForTextPosition(u.start);
+                    if (!row.isValid())
+                        continue;
+                    const qreal left = row.cursorToX(u.start);
+                    const qreal right = u.length > 0
+                                            ? row.cursorToX(
+                                                std::min(u.start + u.length,
+                                                         row.textStart() + row.textLength()))
+                                            : left + metrics.horizontalAdvance(QLatin1Char(' '));
+                    // Under the baseline, and within the line, which the next one paints over.
+                    const qreal base = top + row.y()
+                                       + std::min(row.ascent()
+                                                      + std::max<qreal>(amplitude,
+                                                                        row.descent() - amplitude),
+                                                  row.height() - amplitude - pen / 2);
+                    const qreal x0 = left + q->contentOffset().x();
+                    const qreal x1 = std::max(right + q->contentOffset().x(), x0 + wave);
+                    QPainterPath path(QPointF(x0, base));
+                    bool up = true;
+                    for (qreal x = x0; x < x1; x += wave / 2) {
+                        const qreal next = std::min(x + wave / 2, x1);
+                        path.lineTo(next,
+                                    base + (up ? -amplitude : amplitude) * (next - x) / (wave / 2));
+                        up = !up;
+                    }
+                    painter.drawPath(path);
+                }
+            }
+        }
+        top += height;
+        block = block.next();
+    }
+}
+
+bool SourceRichEd::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !d->states()->checkMarks().empty()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QTextCursor at = cursorForPosition(help->pos());
+        const QString text = d->checkMessage(at.blockNumber(), at.positionInBlock());
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, viewport());
+            return true;
+        }
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 int SourceRichEd::marginWidth() const

@@ -27,6 +27,7 @@
 #include "toolchain/InteractionsPane.h"
 #include "toolchain/JavaCommands.h"
 #include "toolchain/JdkRelease.h"
+#include "toolchain/TypingCheck.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -140,7 +141,18 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     m_interactionsArea = new InteractionsArea(*Splitter1, *CompileListBox, *m_interactionsPane);
     m_java->setInteractions(m_interactionsPane);
 
+    m_typingCheck = std::make_unique<toolchain::TypingCheck>(
+        *m_toolchainPages,
+        [java = m_java.get()](const std::vector<std::string> &arguments,
+                              const platform::FilePath &file,
+                              const std::string &text,
+                              toolchain::CompileServer::CheckDone done) {
+            return java->CheckSource(arguments, file, text, std::move(done));
+        });
+    CreateCheckPanel();
+
     ConnectHandlers();
+    ConnectTypingCheck();
 
     // The debugger's commands, button and panes.
     m_debugControls = new DebugControls(*this,
@@ -163,7 +175,12 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
     resize(700, 500);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The pages let their documents go after the check has gone: the editor's change then must
+    // not reach it.
+    QObject::disconnect(m_checkOnChange);
+}
 
 void TMainForm::CreateStatusPanels()
 {
@@ -184,6 +201,49 @@ void TMainForm::CreateStatusPanels()
     }
     setPanelText(0, "       1:   1");
     setPanelText(2, "挿入"_sj);
+}
+
+void TMainForm::CreateCheckPanel()
+{
+    m_checkPanel = new QLabel(StatusBar);
+    m_checkPanel->setObjectName("CheckPanel");
+    m_checkPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_checkPanel->setTextFormat(Qt::PlainText);
+    StatusBar->addPermanentWidget(m_checkPanel);
+    m_checkPanel->hide();
+}
+
+void TMainForm::ConnectTypingCheck()
+{
+    toolchain::TypingCheck &check = *m_typingCheck;
+    // A change of the text, or another page shown (which the editor reports as a change).
+    m_checkOnChange = connect(SourceRichEd, &platform::SourceRichEd::changed, this, [this, &check] {
+        check.PageChanged();
+        ShowCheckCount();
+    });
+    m_toolchainPages->onCheckMarks = [this] { ShowCheckCount(); };
+    connect(ViewMenuCheckTyping, &QAction::toggled, this, [this, &check](bool on) {
+        check.SetEnabled(on);
+        ShowCheckCount();
+    });
+    // Without the warm compiler there are no checks: what the last ones marked goes with them.
+    connect(ToolMenuWarm, &QAction::toggled, this, [this, &check](bool on) {
+        if (on)
+            check.PageChanged();
+        else
+            m_toolchainPages->clearCheckMarks();
+    });
+}
+
+void TMainForm::ShowCheckCount()
+{
+    const int errors = m_typingCheck->Enabled()
+                           ? platform::SourceRichEd::checkErrors(SourceRichEd->document())
+                           : 0;
+    if (errors > 0)
+        m_checkPanel->setText(platform::toQt("エラー "_sj) + QString::number(errors)
+                              + platform::toQt(" 件"_sj));
+    m_checkPanel->setVisible(errors > 0);
 }
 
 void TMainForm::NameControls()

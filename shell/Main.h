@@ -36,6 +36,7 @@ class EnvironmentCommands;
 namespace toolchain {
 class InteractionsPane;
 class JavaCommands;
+class TypingCheck;
 } // namespace toolchain
 
 namespace shell {
@@ -77,6 +78,7 @@ public:
     integration::EnvironmentCommands &environment() { return *m_environment; }
     toolchain::InteractionsPane &interactions() { return *m_interactionsPane; }
     DebugControls &debugControls() { return *m_debugControls; }
+    toolchain::TypingCheck &typingCheck() { return *m_typingCheck; }
 
     // Status bar panels 0 to 3 (CP932).
     std::string panelText(int panel) const;
@@ -156,6 +158,15 @@ private:
     toolchain::InteractionsPane *m_interactionsPane = nullptr;
     InteractionsArea *m_interactionsArea = nullptr;
     DebugControls *m_debugControls = nullptr; // the window's child
+
+    // Errors found while typing: the check, and the count of the errors it marked on the page
+    // shown, at the status bar's right end (hidden when there are none).
+    void CreateCheckPanel();
+    void ConnectTypingCheck();
+    void ShowCheckCount();
+    std::unique_ptr<toolchain::TypingCheck> m_typingCheck;
+    QLabel *m_checkPanel = nullptr;
+    QMetaObject::Connection m_checkOnChange;
 };
 
 } // namespace shell

@@ -170,6 +170,8 @@ private:
             break;
         case ViewOption::Interactions:
             return f.ViewMenuInteractions;
+        case ViewOption::CheckTyping:
+            return f.ViewMenuCheckTyping;
         }
         return f.ViewMenuErrorMarks;
     }

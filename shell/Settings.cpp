@@ -29,6 +29,8 @@ const char *viewOptionName(ViewOption option)
         return "ErrorMarks";
     case ViewOption::Interactions:
         return "InteractionsPane";
+    case ViewOption::CheckTyping:
+        return "CheckTyping";
     }
     return "";
 }

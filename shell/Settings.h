@@ -40,21 +40,24 @@ struct SettingsValues
 SettingsValues defaultSettings();
 
 // What the View menu switches on and off in the editor, all on until the store says otherwise;
-// and the interactions pane, off until then.
+// and the interactions pane, off until then. CheckTyping: the check of a Java page while it
+// is typed.
 enum class ViewOption {
     LineNumbers,
     SyntaxColor,
     MatchBrackets,
     CaretLine,
     ErrorMarks,
-    Interactions
+    Interactions,
+    CheckTyping
 };
 inline constexpr ViewOption kViewOptions[] = {ViewOption::LineNumbers,
                                               ViewOption::SyntaxColor,
                                               ViewOption::MatchBrackets,
                                               ViewOption::CaretLine,
                                               ViewOption::ErrorMarks,
-                                              ViewOption::Interactions};
+                                              ViewOption::Interactions,
+                                              ViewOption::CheckTyping};
 // The option's value name in the store.
 const char *viewOptionName(ViewOption option);
 

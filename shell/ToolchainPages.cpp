@@ -167,4 +167,65 @@ void ToolchainPages::showExecutionLine(const platform::FilePath &file, int line)
     m_editor.centerCursor();
 }
 
+int ToolchainPages::pageOf(const void *key) const
+{
+    for (int i = 0; i < m_pages.count(); ++i) {
+        if (m_pages.page(i).document.get() == key)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<toolchain::TypingCheckHost::Page> ToolchainPages::shownPage() const
+{
+    if (m_pages.count() == 0)
+        return std::nullopt;
+    const documents::Page &page = m_pages.page(m_pages.current());
+    const QTextDocument *document = page.document.get();
+    return Page{document,
+                page.path,
+                platform::SourceRichEd::changeCount(document),
+                document->characterCount()};
+}
+
+std::string ToolchainPages::pageText(const void *key) const
+{
+    const int index = pageOf(key);
+    std::string text;
+    if (index < 0)
+        return text;
+    for (const std::string &line : m_pages.PageLines(index))
+        text += line + "\r\n";
+    return text;
+}
+
+std::optional<std::uint64_t> ToolchainPages::pageRevision(const void *key) const
+{
+    const int index = pageOf(key);
+    if (index < 0)
+        return std::nullopt;
+    return platform::SourceRichEd::changeCount(m_pages.page(index).document.get());
+}
+
+void ToolchainPages::markCheck(const void *key, const std::vector<Mark> &marks)
+{
+    const int index = pageOf(key);
+    if (index < 0)
+        return;
+    std::vector<platform::SourceRichEd::CheckMark> lines;
+    lines.reserve(marks.size());
+    for (const Mark &mark : marks)
+        lines.push_back({mark.line - 1, mark.column, mark.error, mark.text});
+    m_pages.SetCheckMarks(index, lines);
+    if (onCheckMarks)
+        onCheckMarks();
+}
+
+void ToolchainPages::clearCheckMarks()
+{
+    m_pages.ClearCheckMarks();
+    if (onCheckMarks)
+        onCheckMarks();
+}
+
 } // namespace shell

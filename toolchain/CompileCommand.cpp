@@ -30,8 +30,10 @@ CompileCommand::~CompileCommand() = default;
 void CompileCommand::SetWarmCompile(bool on)
 {
     m_warmCompile = on;
-    if (!on)
+    if (!on && m_server) {
+        m_server->Stop(); // a check under way is told it ends
         m_server.reset();
+    }
 }
 
 void CompileCommand::ShowServerState()
@@ -53,6 +55,20 @@ void CompileCommand::WarmUp()
         m_server = std::make_unique<CompileServer>();
     m_server->SetJvmOptions(LanguageJvmOptions(m_language));
     m_server->Start(binDir);
+}
+
+CompileServer::CheckStart CompileCommand::CheckSource(const std::vector<std::string> &arguments,
+                                                      const platform::FilePath &file,
+                                                      const std::string &text,
+                                                      CompileServer::CheckDone done)
+{
+    const platform::FilePath binDir = m_host.binDir();
+    if (!m_warmCompile || binDir.isEmpty() || !platform::paths::fileExists(JavacPath(binDir)))
+        return CompileServer::CheckStart::Unavailable;
+    if (!m_server)
+        m_server = std::make_unique<CompileServer>();
+    m_server->SetJvmOptions(LanguageJvmOptions(m_language));
+    return m_server->Check(binDir, arguments, file, text, std::move(done));
 }
 
 bool CompileCommand::CompileMainPage(bool quiet, const std::vector<std::string> &options)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolchain/CompileServer.h"
 #include "toolchain/CompilerLanguage.h"
 
 #include <memory>
@@ -42,6 +43,13 @@ public:
     void SetWarmCompile(bool on);
     // Starts the compile server for the JDK folder in the background, when compiles use it.
     void WarmUp();
+    // Sends a check of `text` in place of `file` to the warm compiler (see CompileServer::Check),
+    // as the compile server Compile uses runs it; Unavailable when compiles do not use it or no
+    // JDK is set.
+    CompileServer::CheckStart CheckSource(const std::vector<std::string> &arguments,
+                                          const platform::FilePath &file,
+                                          const std::string &text,
+                                          CompileServer::CheckDone done);
     // The language javac, the compile server and the programs' java speak.
     CompilerLanguage Language() const { return m_language; }
     void SetLanguage(CompilerLanguage language) { m_language = language; }

@@ -18,6 +18,8 @@ namespace toolchain {
 namespace {
 
 constexpr std::string_view kReady = "QCS1";
+constexpr std::string_view kReadyToCheck = "QCS2"; // compiles, and checks a text in place of a file
+constexpr std::uint32_t kCheckRequest = 0xffffffffu; // -1, where a request has its count
 constexpr std::size_t kGreetingSize = 4;
 // javac's own statuses for a crash of the compiler or of its JVM: the server's state may be the
 // cause, so the compile is left to javac.
@@ -111,6 +113,7 @@ CompileServer::CompileServer(Launcher launcher, std::chrono::milliseconds silenc
 
 CompileServer::~CompileServer()
 {
+    m_checkDone = nullptr; // no one is left to tell
     Stop();
 }
 
@@ -137,6 +140,8 @@ std::string CompileServer::Identity(const platform::FilePath &binDir) const
 
 void CompileServer::Stop()
 {
+    if (m_checkDone)
+        FinishCheck(std::nullopt);
     if (!m_process)
         return;
     m_process->disconnect();
@@ -146,6 +151,7 @@ void CompileServer::Stop()
     }
     m_process.reset();
     m_ready = false;
+    m_canCheck = false;
     m_buffer.clear();
     m_identity.clear();
 }
@@ -178,6 +184,9 @@ void CompileServer::Start(const platform::FilePath &binDir)
     m_process->setStandardErrorFile(QProcess::nullDevice());
     m_identity = identity;
     m_startedAt = std::chrono::steady_clock::now();
+    // A check reads its answer as it comes; a compile reads its own and waits for it.
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] { CheckOutput(); });
+    QObject::connect(m_process.get(), &QProcess::finished, [this] { CheckOutput(); });
     m_process->start();
 }
 
@@ -233,12 +242,19 @@ bool CompileServer::EnsureRunning(const platform::FilePath &binDir, const std::s
         Fail();
         return false;
     }
-    if (m_buffer.compare(0, kGreetingSize, kReady) != 0) {
+    return TakeGreeting(identity);
+}
+
+bool CompileServer::TakeGreeting(const std::string &identity)
+{
+    const std::string_view greeting = std::string_view(m_buffer).substr(0, kGreetingSize);
+    if (greeting != kReady && greeting != kReadyToCheck) {
         // It started and says it cannot compile, or is no server at all.
         m_failedJdk = identity;
         Stop();
         return false;
     }
+    m_canCheck = greeting == kReadyToCheck;
     m_buffer.erase(0, kGreetingSize);
     m_ready = true;
     return true;
@@ -259,6 +275,36 @@ void CompileServer::Fail()
 std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
     const platform::FilePath &binDir, const std::vector<std::string> &arguments)
 {
+    m_compiling = true;
+    struct Done
+    {
+        bool &compiling;
+        ~Done() { compiling = false; }
+    } done{m_compiling};
+    if (m_checkDone) {
+        // A compile abandons the check: its answer, if it was asked, is read and dropped, as the
+        // server answers in order and cannot be stopped halfway but by ending it.
+        if (m_checkRequest.empty() && m_process) {
+            bool malformed = false;
+            const auto sent = std::chrono::steady_clock::now();
+            while (!malformed && !TakeAnswer(malformed)) {
+                const std::size_t needed = m_buffer.size() < 8
+                                               ? 8
+                                               : 8
+                                                     + readNumber(
+                                                         std::string_view(m_buffer).substr(4));
+                if (!ReadAtLeast(needed, sent, sent + kAnswerLimit)) {
+                    malformed = true;
+                    break;
+                }
+            }
+            if (malformed) {
+                Fail();
+                return std::nullopt;
+            }
+        }
+        FinishCheck(std::nullopt);
+    }
     const std::string identity = Identity(binDir);
     if (m_process && m_identity != identity)
         Stop();
@@ -307,6 +353,153 @@ std::optional<platform::process::RunCapturedResult> CompileServer::Compile(
     m_buffer.clear();
     m_failures = 0;
     return result;
+}
+
+std::optional<platform::process::RunCapturedResult> CompileServer::TakeAnswer(bool &malformed)
+{
+    malformed = false;
+    if (m_buffer.size() < 8)
+        return std::nullopt;
+    const int status = int(readNumber(m_buffer));
+    const std::size_t length = readNumber(std::string_view(m_buffer).substr(4));
+    if (status < 0 || status >= kSystemError || m_buffer.size() > 8 + length) {
+        malformed = true;
+        return std::nullopt;
+    }
+    if (m_buffer.size() < 8 + length)
+        return std::nullopt;
+    platform::process::RunCapturedResult result;
+    result.started = true;
+    result.exitCode = status;
+    result.output = m_buffer.substr(8);
+    m_buffer.clear();
+    return result;
+}
+
+CompileServer::CheckStart CompileServer::Check(const platform::FilePath &binDir,
+                                               const std::vector<std::string> &arguments,
+                                               const platform::FilePath &file,
+                                               const std::string &text,
+                                               CheckDone done)
+{
+    if (m_compiling || m_checkDone)
+        return CheckStart::Busy;
+    const std::string identity = Identity(binDir);
+    if (m_process && m_ready && m_identity == identity && !m_canCheck)
+        return CheckStart::Unavailable; // a server that only compiles
+    if (m_process && m_process->state() == QProcess::NotRunning)
+        Stop(); // ended while idle
+    if (m_process && m_identity != identity)
+        Stop();
+    Start(binDir);
+    if (!m_process || m_identity != identity)
+        return CheckStart::Unavailable; // failed a moment ago, or cannot start
+
+    std::string request;
+    appendNumber(request, kCheckRequest);
+    appendNumber(request, std::uint32_t(arguments.size()));
+    for (const std::string &argument : arguments) {
+        appendNumber(request, std::uint32_t(argument.size()));
+        request += argument;
+    }
+    appendNumber(request, std::uint32_t(file.native().size()));
+    request += file.native();
+    appendNumber(request, std::uint32_t(text.size()));
+    request += text;
+    m_checkRequest = std::move(request);
+    m_checkDone = std::move(done);
+    m_checkSign = std::chrono::steady_clock::now();
+    m_checkDeadline = m_checkSign + kAnswerLimit;
+    m_checkTicks = processorTicks(Pid());
+    if (!m_checkTimer) {
+        m_checkTimer = std::make_unique<QTimer>();
+        QObject::connect(m_checkTimer.get(), &QTimer::timeout, [this] { CheckLiveness(); });
+    }
+    m_checkTimer->start(kLivenessPeriod);
+    if (m_ready)
+        SendCheck();
+    else
+        CheckOutput(); // the greeting may be there already
+    return CheckStart::Sent;
+}
+
+void CompileServer::SendCheck()
+{
+    const std::string request = std::move(m_checkRequest);
+    m_checkRequest.clear();
+    m_buffer.clear();
+    // The pipe takes what it can now and the rest as the server reads: the event loop writes it.
+    if (m_process->write(request.data(), qint64(request.size())) != qint64(request.size()))
+        Fail();
+    m_checkSign = std::chrono::steady_clock::now();
+}
+
+void CompileServer::CheckOutput()
+{
+    // A compile reads the server itself; nothing comes but for a check that was asked.
+    if (m_compiling || !m_checkDone || !m_process)
+        return;
+    const QByteArray more = m_process->readAllStandardOutput();
+    m_buffer.append(more.constData(), std::size_t(more.size()));
+    if (!more.isEmpty())
+        m_checkSign = std::chrono::steady_clock::now();
+    if (!m_ready) {
+        if (m_buffer.size() >= kGreetingSize) {
+            if (!TakeGreeting(m_identity))
+                return; // stopped, which told the check
+            if (!m_canCheck) {
+                FinishCheck(std::nullopt);
+                return;
+            }
+        } else if (m_process->state() == QProcess::NotRunning) {
+            Fail();
+            return;
+        } else {
+            return;
+        }
+    }
+    if (!m_checkRequest.empty()) {
+        SendCheck();
+        return;
+    }
+    bool malformed = false;
+    std::optional<platform::process::RunCapturedResult> answer = TakeAnswer(malformed);
+    if (malformed || (!answer && m_process->state() == QProcess::NotRunning)) {
+        Fail();
+        return;
+    }
+    if (answer) {
+        m_failures = 0;
+        FinishCheck(std::move(answer));
+    }
+}
+
+void CompileServer::CheckLiveness()
+{
+    if (!m_checkDone || m_compiling)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const long long ticks = processorTicks(Pid());
+    if (ticks >= 0 && ticks != m_checkTicks)
+        m_checkSign = now;
+    m_checkTicks = ticks;
+    // Given up as a compile gives it up: silent for the silence limit, or past the answer limit.
+    if (now >= std::min(m_checkDeadline, m_checkSign + m_silenceLimit))
+        Fail();
+    else
+        CheckOutput();
+}
+
+void CompileServer::FinishCheck(std::optional<platform::process::RunCapturedResult> result)
+{
+    CheckDone done = std::move(m_checkDone);
+    m_checkDone = nullptr;
+    m_checkRequest.clear();
+    if (m_checkTimer)
+        m_checkTimer->stop();
+    if (done)
+        done(std::move(result));
 }
 
 } // namespace toolchain

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QProcess;
+class QTimer;
 
 namespace toolchain {
 
@@ -59,6 +60,21 @@ public:
     // repaint but user input waits.
     std::optional<platform::process::RunCapturedResult> Compile(
         const platform::FilePath &binDir, const std::vector<std::string> &arguments);
+    // A check: javac's result for `arguments` with `text` (the bytes the file would hold) in
+    // place of the file `file` names, the other files read from disk, nothing written anywhere.
+    // It never waits: `done` is called from the event loop with the answer, or with none when
+    // the server cannot give one (it failed, or a compile or Stop() came first and abandoned
+    // it). Busy while a compile or another check runs; Unavailable when no server can check
+    // now (it failed a moment ago, cannot start, or is one that only compiles).
+    enum class CheckStart { Sent, Busy, Unavailable };
+    using CheckDone = std::function<void(std::optional<platform::process::RunCapturedResult>)>;
+    CheckStart Check(const platform::FilePath &binDir,
+                     const std::vector<std::string> &arguments,
+                     const platform::FilePath &file,
+                     const std::string &text,
+                     CheckDone done);
+    // A check was sent and its answer has not come.
+    bool Checking() const { return bool(m_checkDone); }
     // Starts the server for the JDK in `binDir` without waiting for it, so that the next compile
     // finds it warm. Nothing happens when one runs for that JDK already, or while one that failed
     // waits for its next try.
@@ -89,6 +105,15 @@ private:
                      std::chrono::steady_clock::time_point deadline);
     // Ends a server that failed and sets when the next one may be tried.
     void Fail();
+    // Takes the greeting at the start of the buffer; false when it is none of a compile server.
+    bool TakeGreeting(const std::string &identity);
+    // The answer at the start of the buffer once it is whole: it is taken from the buffer.
+    std::optional<platform::process::RunCapturedResult> TakeAnswer(bool &malformed);
+    // The check's side, driven by the event loop.
+    void CheckOutput();
+    void CheckLiveness();
+    void SendCheck();
+    void FinishCheck(std::optional<platform::process::RunCapturedResult> result);
 
     Launcher m_launcher;
     std::chrono::milliseconds m_silenceLimit;
@@ -101,6 +126,15 @@ private:
     std::string m_failedJdk; // a JDK whose server never came up
     std::string m_buffer;    // what the server wrote and no answer took yet
     std::vector<std::string> m_jvmOptions;
+    bool m_canCheck = false;  // the server said it can check too
+    bool m_compiling = false; // Compile() waits for the server
+    // The check under way: its request (empty once written), what it is told when done.
+    std::string m_checkRequest;
+    CheckDone m_checkDone;
+    std::chrono::steady_clock::time_point m_checkSign; // the server last wrote or worked
+    std::chrono::steady_clock::time_point m_checkDeadline;
+    long long m_checkTicks = -1;
+    std::unique_ptr<QTimer> m_checkTimer;
 };
 
 } // namespace toolchain

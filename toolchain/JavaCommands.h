@@ -81,6 +81,14 @@ public:
     bool WarmCompile() const { return m_compile.WarmCompile(); }
     void SetWarmCompile(bool on) { m_compile.SetWarmCompile(on); }
     void WarmUp() { m_compile.WarmUp(); }
+    // A check while typing, through the compile server compiles use.
+    CompileServer::CheckStart CheckSource(const std::vector<std::string> &arguments,
+                                          const platform::FilePath &file,
+                                          const std::string &text,
+                                          CompileServer::CheckDone done)
+    {
+        return m_compile.CheckSource(arguments, file, text, std::move(done));
+    }
     // The language javac, the compile server and the programs' java speak (the system's unless
     // chosen); a server of another language is started again at the next compile.
     CompilerLanguage Language() const { return m_compile.Language(); }

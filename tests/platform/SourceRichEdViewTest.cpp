@@ -747,3 +747,114 @@ TEST(SourceRichEdDecorations, TheMarginShownEmphasisesTheCaretsNumberAfterEveryM
         EXPECT_EQ(shownMargin(), wholeMargin());
     }
 }
+
+TEST(SourceRichEdDecorations, CheckMarksMoveWithTheirLinesGoWhenTheLineIsEditedAndCountErrors)
+{
+    SourceRichEd editor;
+    editor.setText("int a\r\nb c\r\nd\r\n");
+    using Mark = SourceRichEd::CheckMark;
+    QTextDocument *page = editor.document();
+    editor.setCheckMarks(page,
+                         {{0, 5, true, "first"},
+                          {1, 3, true, "second"},
+                          {1, 1, false, "a warning"},
+                          {40, 1, true, "no such line"}});
+    EXPECT_EQ(SourceRichEd::checkMarks(page),
+              (std::vector<Mark>{{0, 5, true, "first"},
+                                 {1, 3, true, "second"},
+                                 {1, 1, false, "a warning"}}));
+    EXPECT_EQ(SourceRichEd::checkErrors(page), 2);
+    // The compile's marks are others: neither takes the other's away.
+    editor.setErrorMarks(page, {{2, "compiled"}});
+    editor.clearErrorMarks(page);
+    EXPECT_EQ(SourceRichEd::checkErrors(page), 2);
+
+    const std::uint64_t before = SourceRichEd::changeCount(page);
+    editor.setSelStart(0);
+    editor.replaceSel("new\r\n"); // a line before them: they move down
+    EXPECT_GT(SourceRichEd::changeCount(page), before);
+    EXPECT_EQ(SourceRichEd::checkMarks(page),
+              (std::vector<Mark>{{1, 5, true, "first"},
+                                 {2, 3, true, "second"},
+                                 {2, 1, false, "a warning"}}));
+    editor.setSelStart(editor.lineIndex(2) + 1);
+    editor.replaceSel(" "); // the line being edited keeps no mark
+    EXPECT_EQ(SourceRichEd::checkMarks(page), (std::vector<Mark>{{1, 5, true, "first"}}));
+    EXPECT_EQ(SourceRichEd::checkErrors(page), 1);
+    editor.setCheckMarks(page, {});
+    EXPECT_EQ(SourceRichEd::checkErrors(page), 0);
+}
+
+TEST(SourceRichEdDecorations, ACheckUnderlinesTheWordAtJavacsColumn)
+{
+    struct Case
+    {
+        const char *line;
+        int column;
+        SourceRichEd::Underline underline;
+    };
+    const Case cases[] = {
+        {"    Strin s;", 5, {4, 5}},         // the word that begins there
+        {"    x = foo_1$b + 2;", 9, {8, 7}}, // a name is one word with _ and $
+        {"    x = a+;", 10, {9, 1}},         // a sign: that one character
+        {"    int x = 1", 14, {13, 0}},      // past the end: the blank after the line
+        {"    int x = 1", 99, {13, 0}},
+        {"\tfoo();", 2, {1, 3}}, // a tab is one column, as javac counts it
+        {"名前 = 1;", 1, {0, 2}},
+        {"abc", 0, {0, 3}}, // no column: the line's start
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SourceRichEd::underlineAt(QString::fromUtf8(c.line), c.column), c.underline);
+    }
+}
+
+TEST(SourceRichEdDecorations, TheUnderlineIsDrawnUnderItsWordInTheSchemesColours)
+{
+    for (const bool navy : {false, true}) {
+        SCOPED_TRACE(navy ? "navy" : "white");
+        JavaEditor java;
+        SourceRichEd &editor = java.editor;
+        if (navy) {
+            editor.setColor(platform::colors::clNavy);
+            editor.setFontColor(0x00FFFFFF);
+        }
+        editor.setText("int count = 1;\r\nint other = 2;\r\n");
+        editor.setCheckMarks(editor.document(), {{0, 5, true, "e"}, {1, 5, false, "w"}});
+        QApplication::processEvents();
+        const platform::colouring::Palette palette = navy ? editor::NavyPalette()
+                                                          : editor::WhitePalette();
+        const QImage image = shown(editor);
+        // Where each line shows pixels of a colour, as columns of the viewport.
+        const auto columnsOf = [&](int line, std::int32_t colour) {
+            const QColor wanted = platform::colors::toQColor(colour);
+            const int top = rowOf(editor, editor.lineIndex(line));
+            const int bottom = rowOf(editor, editor.lineIndex(line + 1));
+            int left = image.width(), right = -1;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green())
+                            + std::abs(c.blue() - wanted.blue())
+                        < 40) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            return std::pair{left, right};
+        };
+        const auto xOf = [&](int line, int column) {
+            editor.setSelStart(editor.lineIndex(line) + column);
+            return editor.cursorRect().center().x();
+        };
+        const auto [errorLeft, errorRight] = columnsOf(0, palette.errorMark);
+        EXPECT_GE(errorLeft, xOf(0, 4) - 2);
+        EXPECT_LE(errorRight, xOf(0, 9) + 2);
+        EXPECT_GT(errorRight - errorLeft, (xOf(0, 9) - xOf(0, 4)) * 3 / 4) << "under all of count";
+        const auto [warningLeft, warningRight] = columnsOf(1, palette.warningMark);
+        EXPECT_GE(warningLeft, xOf(1, 4) - 2);
+        EXPECT_GT(warningRight - warningLeft, (xOf(1, 9) - xOf(1, 4)) * 3 / 4);
+        EXPECT_EQ(columnsOf(1, palette.errorMark).second, -1) << "a warning is not an error";
+    }
+}

@@ -148,8 +148,9 @@ public:
         calls.push_back(viewOptionName(option));
     }
 
-    // The editor's marks on, the interactions pane off, as the window starts.
-    std::array<bool, std::size(kViewOptions)> view{true, true, true, true, true, false};
+    // The editor's marks and the check while typing on, the interactions pane off, as the window
+    // starts.
+    std::array<bool, std::size(kViewOptions)> view{true, true, true, true, true, false, true};
 
 private:
     void record(const char *name, std::int32_t) { calls.push_back(name); }
@@ -453,7 +454,7 @@ TEST_F(Settings, AFailedSaveNamesTheFileAndTheReasonAndWritesNothing)
 TEST_F(Settings, ViewCheckMarksComeBackAfterTheTwelveValues)
 {
     FakeWindow saved;
-    saved.view = {false, true, false, true, false, true};
+    saved.view = {false, true, false, true, false, true, false};
     SaveSettings(saved, reg);
     FakeWindow loaded;
     LoadSettings(loaded, reg);
@@ -478,7 +479,7 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
     std::vector<std::string> twelveThenWarmCompile = kLoadOrder;
     twelveThenWarmCompile.push_back("WarmCompile");
     EXPECT_EQ(old.calls, twelveThenWarmCompile);
-    EXPECT_EQ(old.view, (std::array{true, true, true, true, true, false}));
+    EXPECT_EQ(old.view, (std::array{true, true, true, true, true, false, true}));
 
     // One mistyped mark keeps its state; the others and the twelve values are still applied.
     storeAll();
@@ -486,7 +487,7 @@ TEST_F(Settings, ViewCheckMarksAreReadEachOnItsOwn)
     setValue("CaretLine", 0);
     FakeWindow mistyped;
     LoadSettings(mistyped, reg);
-    EXPECT_EQ(mistyped.view, (std::array{true, true, true, false, true, false}));
+    EXPECT_EQ(mistyped.view, (std::array{true, true, true, false, true, false, true}));
     EXPECT_TRUE(mistyped.hintSet);
 
     // A load that ends early among the twelve still applies the marks.

@@ -91,6 +91,7 @@ public:
     QAction *const ViewMenuBrackets = control<QAction>("ViewMenuBrackets");
     QAction *const ViewMenuCaretLine = control<QAction>("ViewMenuCaretLine");
     QAction *const ViewMenuErrorMarks = control<QAction>("ViewMenuErrorMarks");
+    QAction *const ViewMenuCheckTyping = control<QAction>("ViewMenuCheckTyping");
 
     // Tool menu.
     QAction *const ToolMenuCompile = control<QAction>("ToolMenuCompile");

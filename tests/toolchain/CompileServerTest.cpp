@@ -7,6 +7,7 @@
 #include "tests/support/TestEnv.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/JavaCommands.h"
+#include "toolchain/TypingCheck.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -314,7 +315,7 @@ TEST_F(CompileServerTest, EndsWhenItsInputEndsAndWhenIdle)
     QByteArray greeting;
     while (greeting.size() < 4 && orphan.waitForReadyRead(60000))
         greeting += orphan.readAll();
-    EXPECT_EQ(greeting, "QCS1");
+    EXPECT_EQ(greeting, "QCS2"); // it compiles, and checks a text in place of its file
     orphan.closeWriteChannel();
     ASSERT_TRUE(orphan.waitForFinished(60000));
     EXPECT_EQ(orphan.exitStatus(), QProcess::NormalExit);
@@ -397,6 +398,9 @@ TEST_F(WarmCompileWindow, WhileTheServerIsDownTheStatusBarSaysJavacCompiles)
     const QStringList warm = paneItems();
     ASSERT_NE(form->java().compileServer()->Pid(), 0);
     EXPECT_EQ(panel(3), "");
+    // The check the page's opening started is over: it is a compile that finds the server stopped.
+    const toolchain::TypingCheck &check = form->typingCheck();
+    ASSERT_TRUE(eventually([&] { return !check.timer().isActive() && !check.Running(); }));
 
     // It stops answering: the compile goes to javac, and the status bar says so.
     ::kill(pid_t(form->java().compileServer()->Pid()), SIGSTOP);
