@@ -118,7 +118,11 @@ public final class QuorvaInteractionsEngine {
     private static final List<Object[]> output = new ArrayList<>(); // {Boolean err, buffer}
     private static long outputBytes;
     private static boolean outputDropped; // under output: bytes past the limit were dropped
-    private static long lastOutputNanos;  // under output
+    // While a stopped input's output is fenced off (see evaluate): the fence, and per stream (out,
+    // err) what came and waits for its fence; null once the fence came. Under output.
+    private static byte[] fenceBytes;
+    private static final ByteArrayOutputStream[] fenceHeld = new ByteArrayOutputStream[2];
+    private static long fences;
 
     public static void main(String[] args) throws Exception {
         outputLimit = args.length > 0 ? Long.parseLong(args[0]) : 8L << 20;
@@ -519,26 +523,48 @@ public final class QuorvaInteractionsEngine {
             ended |= stateEnded;
         }
         if ((stopped || limited) && !ended) {
-            // A stopped snippet leaves what it printed last in the buffer of the snippets' JVM:
-            // it is the stopped input's (or dropped past the limit), not the next one's.
+            // What a stopped snippet wrote may still be on its way from the snippets' JVM (in its
+            // buffers, or in the stream between the two JVMs) when the evaluation has ended: it
+            // is the stopped input's (or dropped past the limit), never the next one's. A fence
+            // written on each stream after it marks where the stopped input's output ends, as
+            // each stream keeps its order.
+            final String fence = "\u0000quorva-fence-" + (++fences) + "\u0000";
+            synchronized (output) {
+                fenceBytes = fence.getBytes(StandardCharsets.UTF_8);
+                fenceHeld[0] = new ByteArrayOutputStream();
+                fenceHeld[1] = new ByteArrayOutputStream();
+            }
             try {
-                shell.eval("{ System.out.flush(); System.err.flush(); }");
+                shell.eval("{ System.out.flush(); System.err.flush(); System.out.print(\""
+                           + fence.replace("\u0000", "\\0") + "\"); System.out.flush(); "
+                           + "System.err.print(\"" + fence.replace("\u0000", "\\0")
+                           + "\"); System.err.flush(); }");
             } catch (RuntimeException e) {
                 // its JVM ended
             }
             synchronized (lock) {
                 ended |= stateEnded;
             }
-            // What it wrote just before it was stopped may come after the evaluation's end: it is
-            // awaited until the output has been quiet a moment (a second at most).
+            // Both fences come within moments from a JVM that is alive; one that does not answer
+            // gives its held output as it is.
             final long waitedFrom = System.nanoTime();
-            while (System.nanoTime() - lastOutput() < 50_000_000L
-                   && System.nanoTime() - waitedFrom < 1_000_000_000L) {
-                try {
-                    Thread.sleep(10);
-                } catch (InterruptedException e) {
-                    break;
+            synchronized (output) {
+                while ((fenceHeld[0] != null || fenceHeld[1] != null)
+                       && System.nanoTime() - waitedFrom < 2_000_000_000L) {
+                    try {
+                        output.wait(10);
+                    } catch (InterruptedException e) {
+                        break;
+                    }
                 }
+                for (int i = 0; i < 2; i++) {
+                    if (fenceHeld[i] != null) {
+                        final byte[] held = fenceHeld[i].toByteArray();
+                        fenceHeld[i] = null;
+                        keep(i == 1, held, 0, held.length);
+                    }
+                }
+                fenceBytes = null;
             }
         }
         flushOutput();
@@ -698,21 +724,20 @@ public final class QuorvaInteractionsEngine {
         public void write(byte[] b, int off, int len) {
             boolean overflow = false;
             synchronized (output) {
-                lastOutputNanos = System.nanoTime();
-                final long room = Math.max(0, outputLimit - outputBytes);
-                final int kept = (int) Math.min(len, room);
-                overflow = kept < len;
-                outputDropped |= overflow;
-                outputBytes += kept;
-                if (kept > 0) {
-                    ByteArrayOutputStream last = null;
-                    if (!output.isEmpty() && (Boolean) output.get(output.size() - 1)[0] == err)
-                        last = (ByteArrayOutputStream) output.get(output.size() - 1)[1];
-                    if (last == null) {
-                        last = new ByteArrayOutputStream();
-                        output.add(new Object[] {err, last});
+                final ByteArrayOutputStream held =
+                    fenceBytes != null ? fenceHeld[err ? 1 : 0] : null;
+                if (held == null) {
+                    overflow = keep(err, b, off, len);
+                } else {
+                    held.write(b, off, len);
+                    final byte[] all = held.toByteArray();
+                    final int at = indexOf(all, fenceBytes);
+                    if (at >= 0) {
+                        // What came before the fence is the stopped input's; nothing runs after it.
+                        fenceHeld[err ? 1 : 0] = null;
+                        overflow = keep(err, all, 0, at);
+                        output.notifyAll();
                     }
-                    last.write(b, off, kept);
                 }
             }
             if (overflow)
@@ -720,11 +745,35 @@ public final class QuorvaInteractionsEngine {
         }
     }
 
-    // When the snippets last wrote, kept or dropped.
-    private static long lastOutput() {
-        synchronized (output) {
-            return lastOutputNanos;
+    // Keeps what a stream wrote within the limit; true when some of it was past it. Under output.
+    private static boolean keep(boolean err, byte[] b, int off, int len) {
+        final long room = Math.max(0, outputLimit - outputBytes);
+        final int kept = (int) Math.min(len, room);
+        final boolean overflow = kept < len;
+        outputDropped |= overflow;
+        outputBytes += kept;
+        if (kept > 0) {
+            ByteArrayOutputStream last = null;
+            if (!output.isEmpty() && (Boolean) output.get(output.size() - 1)[0] == err)
+                last = (ByteArrayOutputStream) output.get(output.size() - 1)[1];
+            if (last == null) {
+                last = new ByteArrayOutputStream();
+                output.add(new Object[] {err, last});
+            }
+            last.write(b, off, kept);
         }
+        return overflow;
+    }
+
+    private static int indexOf(byte[] in, byte[] what) {
+        for (int i = 0; i + what.length <= in.length; i++) {
+            int j = 0;
+            while (j < what.length && in[i + j] == what[j])
+                j++;
+            if (j == what.length)
+                return i;
+        }
+        return -1;
     }
 
     // Sends what the snippets wrote since the last time.

@@ -204,7 +204,8 @@ TEST_F(InteractionsJdkTest, ValuesDeclarationsOutputAndErrorsAreShownAsTyped)
 
 TEST_F(InteractionsJdkTest, EscapeAndStopEndARunawayInputAndTheDeclarationsStay)
 {
-    answer("int kept = 7;", "kept ==> 7 (int)");
+    // A long, so that the loop cannot wrap it round to below 7 while it runs.
+    answer("long kept = 7;", "kept ==> 7 (long)");
     struct Stopper
     {
         const char *what;
