@@ -3,6 +3,7 @@
 // dies. The programs are those of tests/data/toolchain/debug; the terminal is the test terminal,
 // which presses a key at the run's pause.
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/Processes.h"
 
 #include "platform/Process.h"
 #include "shell/DebugControls.h"
@@ -29,31 +30,8 @@ namespace {
 // Every process below this one.
 std::set<long> descendants()
 {
-    std::map<long, std::vector<long>> children;
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool number = false;
-        const long pid = entry.toLong(&number);
-        if (!number)
-            continue;
-        const std::string stat = testenv::readFile("/proc/" + entry + "/stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        long parent = 0;
-        char state = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && state != 'Z')
-            children[parent].push_back(pid);
-    }
-    std::set<long> found;
-    std::vector<long> todo{long(getpid())};
-    while (!todo.empty()) {
-        const long pid = todo.back();
-        todo.pop_back();
-        for (const long child : children[pid]) {
-            if (found.insert(child).second)
-                todo.push_back(child);
-        }
-    }
+    std::set<long> found = testproc::tree(long(getpid()));
+    found.erase(long(getpid()));
     return found;
 }
 

@@ -2,6 +2,7 @@
 #include "toolchain/InteractionsHistory.h"
 
 #include "platform/Process.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestEnv.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompilerLanguage.h"
@@ -16,7 +17,6 @@
 
 #include <csignal>
 
-#include <fstream>
 #include <set>
 #include <sys/stat.h>
 
@@ -87,41 +87,8 @@ InteractionEvent value(const InteractionAnswer &answer)
     return values.empty() ? InteractionEvent{} : values.front();
 }
 
-// A process that has not ended (a zombie has).
-bool alive(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text))
-        return false;
-    const std::size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-
-// `pid` and every process below it.
-std::set<long> tree(long pid)
-{
-    std::set<long> found{pid};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const QString &name : QDir("/proc").entryList(QDir::Dirs)) {
-            bool number = false;
-            const long child = name.toLong(&number);
-            if (!number || found.count(child))
-                continue;
-            std::ifstream stat("/proc/" + name.toStdString() + "/stat");
-            std::string text;
-            if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
-                continue;
-            const long parent = std::atol(text.c_str() + text.rfind(')') + 4);
-            if (found.count(parent)) {
-                found.insert(child);
-                grew = true;
-            }
-        }
-    }
-    return found;
-}
+using testproc::alive;
+using testproc::tree;
 
 // The helper's launcher, the helper and the snippets' JVM.
 void expectThreeJvmProcesses(const std::set<long> &processes)

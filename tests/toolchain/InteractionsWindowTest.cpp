@@ -1,6 +1,7 @@
 // The interactions pane in the real window, with the real JDK's JShell.
 
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/Processes.h"
 
 #include "toolchain/InteractionsPane.h"
 
@@ -8,45 +9,12 @@
 #include <QSplitter>
 #include <QTest>
 
-#include <fstream>
 #include <set>
 
 namespace {
 
-// A process that has not ended (a zombie has).
-bool alive(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text))
-        return false;
-    const std::size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-
-// `pid` and every process below it.
-std::set<long> tree(long pid)
-{
-    std::set<long> found{pid};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const QString &name : QDir("/proc").entryList(QDir::Dirs)) {
-            bool number = false;
-            const long child = name.toLong(&number);
-            if (!number || found.count(child))
-                continue;
-            std::ifstream stat("/proc/" + name.toStdString() + "/stat");
-            std::string text;
-            if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
-                continue;
-            if (found.count(std::atol(text.c_str() + text.rfind(')') + 4))) {
-                found.insert(child);
-                grew = true;
-            }
-        }
-    }
-    return found;
-}
+using testproc::alive;
+using testproc::tree;
 
 class InteractionsWindowTest : public MainFormFixture
 {

@@ -1,6 +1,7 @@
 #include "toolchain/TypingCheck.h"
 
 #include "platform/Cp932.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TestEnv.h"
 #include "toolchain/CompileRules.h"
 #include "toolchain/CompileServer.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <map>
@@ -38,26 +38,6 @@ void copyTree(const QString &from, const QString &to)
         testenv::writeFile(to + "/" + name, testenv::readFile(from + "/" + name));
     for (const QString &name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         copyTree(from + "/" + name, to + "/" + name);
-}
-
-// Every file and folder under `dir` with its size and time of change, to the nanosecond.
-std::map<QString, QString> snapshot(const QString &dir)
-{
-    std::map<QString, QString> files;
-    QDirIterator it(dir,
-                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st
-        {};
-        ::stat(QFile::encodeName(path).constData(), &st);
-        files[path] = QString("%1 %2.%3")
-                          .arg(qlonglong(st.st_size))
-                          .arg(qlonglong(st.st_mtim.tv_sec))
-                          .arg(qlonglong(st.st_mtim.tv_nsec));
-    }
-    return files;
 }
 
 std::string replaceAll(std::string text, const std::string &from, const std::string &to)
@@ -143,7 +123,7 @@ TEST_F(CheckServerTest, ChecksTheTextAsJavacCompilesAFileHoldingItAndWritesNothi
          "public class Helper {\r\n    static int twice(int n) { return \"2\"; }\r\n}\r\n",
          1},
     };
-    const std::map<QString, QString> before = snapshot(dir);
+    const std::map<QString, QString> before = testenv::fileTimes(dir);
     for (const char *language : {"en", "ja"}) {
         const std::vector<std::string> options = {std::string("-Duser.language=") + language};
         CompileServer server;
@@ -167,7 +147,7 @@ TEST_F(CheckServerTest, ChecksTheTextAsJavacCompilesAFileHoldingItAndWritesNothi
                       replaceAll(expected.output, twin.toStdString(), dir.toStdString()));
         }
     }
-    EXPECT_EQ(snapshot(dir), before) << "no class file, no file or folder touched";
+    EXPECT_EQ(testenv::fileTimes(dir), before) << "no class file, no file or folder touched";
 }
 
 TEST_F(CheckServerTest, ACompileAbandonsTheCheckUnderWayAndAnswersForItself)

@@ -5,6 +5,7 @@
 #include "documents/Pages.h"
 #include "integration/EnvironmentCommands.h"
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/FileTimes.h"
 #include "tests/support/TestEnv.h"
 #include "toolchain/Compile.h"
 #include "toolchain/CompileServer.h"
@@ -13,12 +14,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
-#include <sys/stat.h>
 
 #include <map>
 
@@ -35,25 +34,6 @@ bool eventually(Condition done, int ms = 60000)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
-}
-
-std::map<QString, QString> snapshot(const QString &dir)
-{
-    std::map<QString, QString> files;
-    QDirIterator it(dir,
-                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st
-        {};
-        ::stat(QFile::encodeName(path).constData(), &st);
-        files[path] = QString("%1 %2.%3")
-                          .arg(qlonglong(st.st_size))
-                          .arg(qlonglong(st.st_mtim.tv_sec))
-                          .arg(qlonglong(st.st_mtim.tv_nsec));
-    }
-    return files;
 }
 
 const char *const kProgram = "public class Main {\r\n"
@@ -111,7 +91,7 @@ protected:
 
 TEST_F(TypingCheckWindow, AnErrorTypedIsMarkedAfterAPauseAndGoesOnceFixedWithNothingOnDisk)
 {
-    const std::map<QString, QString> before = snapshot(folder);
+    const std::map<QString, QString> before = testenv::fileTimes(folder);
     const int paneItems = form->CompileListBox->count();
     const int semicolon = int(editor().lineText(2).find(';')); // of "int total = 0;"
     caretAt(2, semicolon);
@@ -148,7 +128,7 @@ TEST_F(TypingCheckWindow, AnErrorTypedIsMarkedAfterAPauseAndGoesOnceFixedWithNot
     ASSERT_TRUE(checked());
     EXPECT_TRUE(marks().empty());
     EXPECT_EQ(editor().text(), kProgram);
-    EXPECT_EQ(snapshot(folder), before) << "no class file written, no file touched";
+    EXPECT_EQ(testenv::fileTimes(folder), before) << "no class file written, no file touched";
 
     // A compile afterwards is a real one, its marks its own.
     caretAt(2, semicolon);
