@@ -43,7 +43,7 @@ void saveShot(QWidget &form, const char *file)
 TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
 {
     const QStringList lines = THelpForm::helpText().split('\n');
-    EXPECT_EQ(lines.size(), 87);
+    EXPECT_EQ(lines.size(), 91);
     EXPECT_EQ(lines.front(), "");
 
     const char *headings[] = {"【概要】",
@@ -66,6 +66,7 @@ TEST(HelpText, HasItsLinesSectionsBulletsAndItems)
 
     const char *items[] = {"■コードペイン",
                            "■コンパイルペイン",
+                           "■入力中のエラー",
                            "■印刷",
                            "■コンパイル",
                            "■実行",
@@ -151,7 +152,7 @@ TEST(HelpForm, IsAFixedReadOnlyTextWithoutContextMenu)
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(255, 226, 203));
     EXPECT_EQ(memo->toPlainText(), THelpForm::helpText());
-    EXPECT_EQ(memo->document()->blockCount(), 87);
+    EXPECT_EQ(memo->document()->blockCount(), 91);
     EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << "the text is longer than the window";
     EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
     EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
