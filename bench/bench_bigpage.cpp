@@ -10,6 +10,7 @@
 // keys took over 50 ms. Run with --benchmark_filter=Memory one figure per process for the memory
 // figures: what one process allocated before stays in it.
 #include "bench/BenchData.h"
+#include "bench/PaintTiming.h"
 #include "bench/bench_main.h"
 
 #include "platform/Cp932.h"
@@ -34,6 +35,9 @@
 #include <vector>
 
 namespace {
+
+using painttiming::PaintWatch;
+using painttiming::threadMillis;
 
 using benchdata::sandbox;
 
@@ -60,37 +64,6 @@ std::string tenMegabyteFile()
     }();
     return path;
 }
-
-double threadMillis()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Notes the end of every paint of the widget it watches.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *viewport)
-        : m_viewport(viewport)
-    {
-        viewport->installEventFilter(this);
-    }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The paint runs after the filter; the loop that waits returns once it is over.
-        if (watched == m_viewport && event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget *m_viewport;
-};
 
 // Runs the event loop for `ms` milliseconds, as the time between two keys of a typist.
 void idle(int ms)

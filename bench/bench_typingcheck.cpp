@@ -12,6 +12,7 @@
 // seconds Quorva's process and the compile server's JVM spent, per minute of it. With CHECKS 0
 // the item is off (the JVM is up, as for Compile, and idle).
 #include "bench/BenchData.h"
+#include "bench/PaintTiming.h"
 #include "bench/bench_main.h"
 
 #include "integration/EnvironmentCommands.h"
@@ -38,6 +39,9 @@
 
 namespace {
 
+using painttiming::PaintWatch;
+using painttiming::threadMillis;
+
 using benchdata::sandbox;
 
 // A program of about `lines` lines that compiles: small methods, a main calling them.
@@ -60,13 +64,6 @@ std::string program(int lines)
     text += "    }\r\n";
     text += "}\r\n";
     return text;
-}
-
-double threadMillis()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double processSeconds()
@@ -112,28 +109,6 @@ bool waitFor(Condition done, int ms = 30000)
         idle(2);
     return done();
 }
-
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *viewport)
-        : m_viewport(viewport)
-    {
-        viewport->installEventFilter(this);
-    }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_viewport && event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget *m_viewport;
-};
 
 platform::FilePath jdkBin()
 {
